@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ParamDef.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+/** The parameter model's operations: turning a ParamDef table into host
+    parameters, binding an engine's ParamCache, applying factory presets and the
+    value texts. Stateless; nothing here reports errors (unknown ids are skipped).
+
+    The id prefix handed to addParams, bindCache and applyPreset for one engine
+    must be the same string: "" in a single-effect plug-in, "t_", "v_" or "g_" in
+    the chain. */
+struct ParamUtil
+{
+    using Formatter = std::function<juce::String (float, int)>;
+
+    /** Appends one host parameter per definition, in table order. */
+    static void addParams (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                           const std::vector<ParamDef>& defs,
+                           const juce::String& idPrefix,
+                           const juce::String& namePrefix);
+
+    /** Refills the cache with one pointer per definition (null for an id the
+        tree lacks). Message thread, at construction. */
+    static void bindCache (ParamCache& cache,
+                           juce::AudioProcessorValueTreeState& tree,
+                           const std::vector<ParamDef>& defs,
+                           const juce::String& idPrefix);
+
+    /** Returns every parameter but "bypass" to its default, then sets the
+        preset's pairs in order, notifying the host of each change. Values are
+        limited to the parameter's range; unknown ids are skipped. */
+    static void applyPreset (juce::AudioProcessorValueTreeState& tree,
+                             const std::vector<ParamDef>& defs,
+                             const juce::String& idPrefix,
+                             const FactoryPreset& preset);
+
+    /** The value text of a plain value of the given kind. Independent of the
+        system locale; the maximum-length argument is ignored. */
+    static Formatter formatter (PKind kind);
+
+    /** start * (end / start)^t, snapping to [start, end]. Needs 0 < start < end. */
+    static juce::NormalisableRange<float> logRange (float start, float end);
+};

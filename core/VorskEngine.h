@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ParamDef.h"
+
+#include <vector>
+
+/** The crush effect.
+
+    The parameter table's order is the engine's contract: the engine reads
+    ParamDef i through entry i of its ParamCache. */
+class VorskEngine
+{
+public:
+    /** Indices into paramDefs(). */
+    enum Param : int
+    {
+        pSquash,
+        pCutoff,
+        pResonance,
+        pZelpdrive,
+        pSubdeep,
+        pBandpass,
+        pSpeed,
+        pDepth,
+        pPressure,
+        pSqueeze,
+        pPulse,
+        pVorsk,
+        pPunch,
+        pSubbass,
+        pScream,
+        pLimiter,
+        pSquelch,
+        pJuice,
+        pMorph,
+        pClip,
+        pMix,
+        pSpread,
+        pRelease,
+        pLowcut,
+        pInput,
+        pOutput,
+        pCeiling,
+        pBypass,
+        numParams
+    };
+
+    /** The 28 parameter definitions, in index order. */
+    static const std::vector<ParamDef>& paramDefs();
+
+    /** The factory presets; entry 1 is "Init" (every parameter at its default). */
+    static const std::vector<FactoryPreset>& presets();
+};

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite. This is what CI runs.
+#   scripts/test.sh            (as root on a fresh machine: installs what is missing first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/bootstrap.sh
+bash scripts/build.sh -DMARVANE_WERROR=ON
+ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -1,0 +1,335 @@
+#include "core/ParamUtil.h"
+#include "core/TamselEngine.h"
+#include "support/TreeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <locale>
+
+namespace
+{
+struct TextCase
+{
+    PKind kind;
+    float value;
+    const char* text;
+};
+
+std::ostream& operator<< (std::ostream& os, const TextCase& c)
+{
+    return os << "kind " << static_cast<int> (c.kind) << " value " << c.value;
+}
+
+class ValueText : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P (ValueText, IsExactlyAsShown)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (ParamUtil::formatter (c.kind) (c.value, 3).toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ParamUtil,
+    ValueText,
+    ::testing::Values (TextCase { PKind::Linear, 0.7f, "70 %" },
+                       TextCase { PKind::Linear, 0.125f, "12 %" }, // 12.5 goes to the even 12
+                       TextCase { PKind::Linear, 0.135f, "14 %" },
+                       TextCase { PKind::Linear, 0.0f, "0 %" },
+                       TextCase { PKind::Linear, 1.0f, "100 %" },
+                       TextCase { PKind::Frequency, 1200.0f, "1.20 kHz" },
+                       TextCase { PKind::Frequency, 0.6f, "0.60 Hz" },
+                       TextCase { PKind::Frequency, 110.0f, "110 Hz" },
+                       TextCase { PKind::Frequency, 440.5f, "440.5 Hz" },
+                       TextCase { PKind::Frequency, 999.99f, "999.99 Hz" },
+                       TextCase { PKind::Frequency, 1000.0f, "1.00 kHz" },
+                       TextCase { PKind::Frequency, 20000.0f, "20.00 kHz" },
+                       TextCase { PKind::Frequency, 9.999f, "10.00 Hz" },
+                       TextCase { PKind::Frequency, 10.0f, "10 Hz" },
+                       TextCase { PKind::Frequency, 0.02f, "0.02 Hz" },
+                       TextCase { PKind::Time, 8.0f, "8.0 ms" },
+                       TextCase { PKind::Time, 80.0f, "80 ms" },
+                       TextCase { PKind::Time, 12.5f, "12.5 ms" },
+                       TextCase { PKind::Time, 9.99f, "10.0 ms" },
+                       TextCase { PKind::Time, 10.0f, "10 ms" },
+                       TextCase { PKind::Time, 0.2f, "0.2 ms" },
+                       TextCase { PKind::Time, 250.0f, "250 ms" },
+                       TextCase { PKind::Decibels, -0.3f, "-0.3 dB" },
+                       TextCase { PKind::Decibels, 0.0f, "0.0 dB" },
+                       TextCase { PKind::Decibels, -24.0f, "-24.0 dB" },
+                       TextCase { PKind::Decibels, -0.03f, "-0.0 dB" },
+                       TextCase { PKind::Shape, 0.0f, "Sine" },
+                       TextCase { PKind::Shape, 0.04f, "Sine" },
+                       TextCase { PKind::Shape, 0.05f, "0.05" }, // exactly 0.05 away is not close enough
+                       TextCase { PKind::Shape, 1.0f, "Triangle" },
+                       TextCase { PKind::Shape, 1.96f, "Saw" },
+                       TextCase { PKind::Shape, 2.5f, "2.50" }, // nearest is the even 2, 0.5 away
+                       TextCase { PKind::Shape, 3.0f, "Square" },
+                       TextCase { PKind::Shape, 4.0f, "S&H" },
+                       TextCase { PKind::FilterBlend, 0.0f, "LP" },
+                       TextCase { PKind::FilterBlend, 0.1f, "LP/BP" },
+                       TextCase { PKind::FilterBlend, 0.4f, "BP" },
+                       TextCase { PKind::FilterBlend, 0.6f, "BP/HP" },
+                       TextCase { PKind::FilterBlend, 0.9f, "HP" },
+                       TextCase { PKind::FilterBlend, 1.0f, "HP" },
+                       TextCase { PKind::Octaves, 0.5f, "3.0 oct" },
+                       TextCase { PKind::Octaves, 1.0f, "6.0 oct" },
+                       TextCase { PKind::Pulse, 0.04f, "Smooth" },
+                       TextCase { PKind::Pulse, 0.05f, "5 % Pulse" },
+                       TextCase { PKind::Pulse, 0.5f, "50 % Pulse" },
+                       TextCase { PKind::Pulse, 0.95f, "95 % Pulse" },
+                       TextCase { PKind::Pulse, 0.96f, "Hard Pulse" },
+                       TextCase { static_cast<PKind> (42), 0.7f, "70 %" })); // unknown kinds read as Linear
+
+// A locale that writes "," as the decimal point; value texts must not follow it.
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST (ParamUtil, ValueTextsIgnoreTheGlobalLocale)
+{
+    const auto previous = std::locale::global (std::locale (std::locale::classic(), new CommaDecimal));
+    const auto khz = ParamUtil::formatter (PKind::Frequency) (1200.0f, 0);
+    const auto hz = ParamUtil::formatter (PKind::Frequency) (440.5f, 0);
+    const auto db = ParamUtil::formatter (PKind::Decibels) (-0.3f, 0);
+    std::locale::global (previous);
+
+    EXPECT_EQ (khz, "1.20 kHz");
+    EXPECT_EQ (hz, "440.5 Hz");
+    EXPECT_EQ (db, "-0.3 dB");
+}
+
+TEST (ParamUtil, LogRangeMapsGeometricallyAndSnapsToItsBounds)
+{
+    const auto range = ParamUtil::logRange (20.0f, 20000.0f);
+
+    EXPECT_FLOAT_EQ (range.convertFrom0to1 (0.0f), 20.0f);
+    EXPECT_FLOAT_EQ (range.convertFrom0to1 (1.0f), 20000.0f);
+    EXPECT_NEAR (range.convertFrom0to1 (0.5f), 632.456f, 0.001f);
+    EXPECT_NEAR (range.convertTo0to1 (632.456f), 0.5f, 1.0e-6f);
+
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (10.0f), 20.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (30000.0f), 20000.0f);
+    EXPECT_FLOAT_EQ (range.snapToLegalValue (440.0f), 440.0f);
+
+    EXPECT_EQ (range.interval, 0.0f);
+    EXPECT_EQ (range.skew, 1.0f);
+}
+
+// A small table that exercises every branch of addParams.
+const std::vector<ParamDef>& modelDefs()
+{
+    static const std::vector<ParamDef> defs {
+        { "gain", "Gain", 0.0f, 1.0f, 0.5f, PKind::Linear },
+        { "freq", "Freq", 20.0f, 20000.0f, 1000.0f, PKind::Frequency },
+        { "time", "Time", 0.2f, 250.0f, 8.0f, PKind::Time },
+        { "level", "Level", -24.0f, 24.0f, 0.0f, PKind::Decibels },
+        { "on", "On", 0.0f, 1.0f, 1.0f, PKind::Toggle },
+        { "half", "Half", 0.0f, 1.0f, 0.5f, PKind::Toggle },
+        { "bypass", "Bypass", 0.0f, 1.0f, 0.0f, PKind::Toggle },
+    };
+    return defs;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout
+layoutOf (const std::vector<ParamDef>& defs, const juce::String& idPrefix = {}, const juce::String& namePrefix = {})
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    ParamUtil::addParams (layout, defs, idPrefix, namePrefix);
+    return layout;
+}
+
+TEST (ParamUtil, AddParamsCreatesOneParameterPerDefinitionInOrder)
+{
+    TreeHost host (layoutOf (modelDefs(), "x_", "Ex "));
+    const auto& params = host.getParameters();
+    ASSERT_EQ (params.size(), static_cast<int> (modelDefs().size()));
+
+    for (size_t i = 0; i < modelDefs().size(); ++i)
+    {
+        SCOPED_TRACE (modelDefs()[i].id);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[static_cast<int> (i)]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), juce::String ("x_") + modelDefs()[i].id);
+        EXPECT_EQ (p->getName (100), juce::String ("Ex ") + modelDefs()[i].name);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_EQ (p->getLabel(), juce::String());
+        const bool isToggle = modelDefs()[i].kind == PKind::Toggle;
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr, isToggle);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr, !isToggle);
+    }
+}
+
+TEST (ParamUtil, AddParamsSetsDefaultsRangesAndTexts)
+{
+    TreeHost host (layoutOf (modelDefs()));
+    auto& tree = host.tree;
+
+    // A toggle is on by default only when its default is above 0.5.
+    EXPECT_EQ (tree.getRawParameterValue ("on")->load(), 1.0f);
+    EXPECT_EQ (tree.getRawParameterValue ("half")->load(), 0.0f);
+    EXPECT_EQ (tree.getParameter ("on")->getCurrentValueAsText(), "On");
+    EXPECT_EQ (tree.getParameter ("half")->getCurrentValueAsText(), "Off");
+
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("gain")->load(), 0.5f);
+    EXPECT_FLOAT_EQ (tree.getRawParameterValue ("freq")->load(), 1000.0f);
+
+    // Frequency and Time are logarithmic, everything else linear and continuous.
+    auto* freq = tree.getParameter ("freq");
+    EXPECT_NEAR (freq->convertFrom0to1 (0.5f), 632.456f, 0.001f);
+    auto* time = tree.getParameter ("time");
+    EXPECT_NEAR (time->convertFrom0to1 (0.5f), std::sqrt (0.2f * 250.0f), 0.001f);
+    auto* level = tree.getParameter ("level");
+    EXPECT_FLOAT_EQ (level->convertFrom0to1 (0.25f), -12.0f);
+    EXPECT_FLOAT_EQ (tree.getParameter ("gain")->convertFrom0to1 (0.123f), 0.123f);
+
+    // Hosts and sliders get the kind's texts.
+    EXPECT_EQ (freq->getCurrentValueAsText(), "1.00 kHz");
+    EXPECT_EQ (time->getCurrentValueAsText(), "8.0 ms");
+    EXPECT_EQ (level->getText (level->convertTo0to1 (-0.3f), 0), "-0.3 dB");
+
+    // Typed-in values use JUCE's default number parsing.
+    EXPECT_NEAR (freq->convertFrom0to1 (freq->getValueForText ("900")), 900.0f, 0.01f);
+}
+
+TEST (ParamUtil, BindCacheKeepsOneEntryPerDefinitionWithNullForMissingIds)
+{
+    TreeHost host (layoutOf (modelDefs()));
+
+    auto defs = modelDefs();
+    defs.insert (defs.begin() + 2, ParamDef { "missing", "Missing", 0.0f, 1.0f, 0.0f, PKind::Linear });
+
+    ParamCache cache;
+    cache.values.push_back (nullptr); // refilling empties the cache first
+    ParamUtil::bindCache (cache, host.tree, defs, {});
+
+    ASSERT_EQ (cache.values.size(), defs.size());
+    for (size_t i = 0; i < defs.size(); ++i)
+    {
+        SCOPED_TRACE (defs[i].id);
+        auto* expected = i == 2 ? nullptr : host.tree.getRawParameterValue (defs[i].id);
+        EXPECT_EQ (cache.values[i], expected);
+    }
+}
+
+TEST (ParamUtil, BindCacheFollowsThePrefix)
+{
+    TreeHost host (layoutOf (TamselEngine::paramDefs(), "t_", "Tamsel "));
+    ParamCache cache;
+
+    ParamUtil::bindCache (cache, host.tree, TamselEngine::paramDefs(), "t_");
+    ASSERT_EQ (cache.values.size(), 28u);
+    EXPECT_EQ (cache.values[0], host.tree.getRawParameterValue ("t_cutoff1"));
+    EXPECT_FLOAT_EQ (cache.values[0]->load(), 1200.0f);
+
+    ParamUtil::bindCache (cache, host.tree, TamselEngine::paramDefs(), "v_");
+    ASSERT_EQ (cache.values.size(), 28u);
+    for (auto* p : cache.values)
+        EXPECT_EQ (p, nullptr);
+}
+
+class ApplyPreset : public ::testing::Test
+{
+protected:
+    TreeHost host { layoutOf (TamselEngine::paramDefs()) };
+    juce::AudioProcessorValueTreeState& tree = host.tree;
+    const std::vector<ParamDef>& defs = TamselEngine::paramDefs();
+
+    float raw (const char* id) { return tree.getRawParameterValue (id)->load(); }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = tree.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    void moveEverythingAwayFromDefaults()
+    {
+        for (auto* p : host.getParameters())
+            p->setValueNotifyingHost (p->getDefaultValue() > 0.5f ? 0.0f : 1.0f);
+    }
+};
+
+TEST_F (ApplyPreset, EmptyPresetReturnsAllButBypassToDefaults)
+{
+    moveEverythingAwayFromDefaults();
+    ASSERT_EQ (raw ("bypass"), 1.0f);
+
+    ParamUtil::applyPreset (tree, defs, {}, FactoryPreset { "Init", {} });
+
+    for (const auto& def : defs)
+    {
+        SCOPED_TRACE (def.id);
+        const float expected = std::string (def.id) == "bypass" ? 1.0f : def.defaultValue;
+        EXPECT_NEAR (raw (def.id), expected, std::abs (expected) * 1.0e-5f + 1.0e-6f);
+    }
+}
+
+TEST_F (ApplyPreset, SkipsUnknownIdsAndLimitsValuesToTheRange)
+{
+    ParamUtil::applyPreset (tree,
+                            defs,
+                            {},
+                            FactoryPreset { "t",
+                                            { { "cutoff1", 900.0f },
+                                              { "nosuch", 1.0f },
+                                              { "cutoff2", 2800.0f },
+                                              { "fbtime", 1000.0f },
+                                              { "resonance", -3.0f },
+                                              { "depth", 0.1f },
+                                              { "depth", 0.9f } } });
+
+    EXPECT_NEAR (raw ("cutoff1"), 900.0f, 0.01f);
+    EXPECT_NEAR (raw ("cutoff2"), 2800.0f, 0.01f);
+    EXPECT_NEAR (raw ("fbtime"), 250.0f, 0.001f);
+    EXPECT_EQ (raw ("resonance"), 0.0f);
+    EXPECT_FLOAT_EQ (raw ("depth"), 0.9f); // the later pair wins
+}
+
+TEST_F (ApplyPreset, OnePresetThenAnotherEqualsTheSecondAlone)
+{
+    const auto& presets = TamselEngine::presets();
+    TreeHost fresh { layoutOf (defs) };
+
+    ParamUtil::applyPreset (tree, defs, {}, presets[8]);
+    ParamUtil::applyPreset (tree, defs, {}, presets[3]);
+    ParamUtil::applyPreset (fresh.tree, defs, {}, presets[3]);
+
+    for (const auto& def : defs)
+        EXPECT_EQ (raw (def.id), fresh.tree.getRawParameterValue (def.id)->load()) << def.id;
+}
+
+TEST_F (ApplyPreset, NotifiesTheParameterListeners)
+{
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+    } counter;
+
+    setPlain ("cutoff1", 50.0f);
+    auto* cutoff = tree.getParameter ("cutoff1");
+    cutoff->addListener (&counter);
+    ParamUtil::applyPreset (tree, defs, {}, FactoryPreset { "t", { { "cutoff1", 900.0f } } });
+    cutoff->removeListener (&counter);
+
+    EXPECT_EQ (counter.changes, 2); // back to the default, then the preset's value
+}
+
+TEST_F (ApplyPreset, UsesThePrefixForEveryLookup)
+{
+    TreeHost chain { layoutOf (defs, "t_", "Tamsel ") };
+    auto* p = chain.tree.getParameter ("t_cutoff1");
+    p->setValueNotifyingHost (0.0f);
+
+    ParamUtil::applyPreset (chain.tree, defs, "t_", FactoryPreset { "t", { { "cutoff2", 900.0f } } });
+
+    EXPECT_NEAR (chain.tree.getRawParameterValue ("t_cutoff1")->load(), 1200.0f, 0.01f);
+    EXPECT_NEAR (chain.tree.getRawParameterValue ("t_cutoff2")->load(), 900.0f, 0.01f);
+}
+} // namespace
