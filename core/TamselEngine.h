@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ParamDef.h"
+#include "core/EngineFrame.h"
+#include "core/ParamDef.h"
 
 #include <vector>
 
@@ -8,7 +9,7 @@
 
     The parameter table's order is the engine's contract: the engine reads
     ParamDef i through entry i of its ParamCache. */
-class TamselEngine
+class TamselEngine final : public EngineFrame<TamselEngine>
 {
 public:
     /** Indices into paramDefs(). */
@@ -50,4 +51,16 @@ public:
 
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
+
+    void prepare (double sampleRate, int blockSize) override;
+    void reset() override;
+
+private:
+    friend class EngineFrame<TamselEngine>;
+
+    // Per-block and per-sample work, called by the frame's block skeleton.
+    void beginBlock();
+    void processSample (float& left, float& right);
+    void traceValues (float& lfoPoint, float& modPoint) const;
+    void publishBlock();
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/FloatMath.h"
+
+#include <algorithm>
+
+namespace dsp
+{
+/** The filter coefficient g = tan(pi * fc / sampleRate), with fc held inside
+    10 Hz .. 0.45 * sampleRate so the filter stays stable. */
+inline float svfG (float cutoffHz, float sampleRate)
+{
+    float m = std::min (0.45f * sampleRate, cutoffHz) * pi;
+    if (cutoffHz < 10.0f)
+        m = 10.0f * pi;
+    return std::tan (m / sampleRate);
+}
+
+/** Trapezoidal (zero-delay feedback) state-variable filter after Zavalishin
+    and Simper. k is the damping: 2 at no resonance, smaller rings more. A
+    normalised band-pass is k * band. */
+struct Svf
+{
+    float ic1 = 0.0f; // integrator states
+    float ic2 = 0.0f;
+    float low = 0.0f; // last outputs
+    float band = 0.0f;
+    float high = 0.0f;
+
+    void tick (float in, float g, float k)
+    {
+        const float a1 = 1.0f / (1.0f + g * (g + k));
+        const float a2 = g * a1;
+        const float a3 = g * a2;
+        const float d = in - ic2;
+        const float bp = a1 * ic1 + a2 * d;
+        const float lp = a3 * d + (a2 * ic1 + ic2);
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        low = lp;
+        band = bp;
+        high = in - k * bp - lp;
+    }
+
+    void clear() { *this = Svf {}; }
+};
+} // namespace dsp
