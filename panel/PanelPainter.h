@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Readout.h"
+#include "panel/PanelDisplay.h"
+#include "panel/generated/Layout.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The theme colours a panel paints its screens with (theme colours 0 to 6
+    and 9). */
+struct PanelColours
+{
+    explicit PanelColours (const Gen::Theme& theme);
+
+    juce::Colour scopeBase, gridColour, lfoColour, modColour, scopeColour, ghostColour, accent, traceScreenBase;
+};
+
+/** Everything of a panel that is not a child widget: the background artwork,
+    the trace screen (LFO and modulation traces, Vorsk's filled modulation
+    area, Gurrow's spirals), the triggered scope, Tamsel's LED-bar meter, the
+    VU needles and the two LEDs, drawn in that order.
+
+    All geometry comes from the layout's design pixels times
+    s = width / designWidth, recomputed on every call. The trace rings are
+    read live, element by element, while the engine writes them. Message
+    thread only; paint keeps no state between calls. */
+class PanelPainter
+{
+public:
+    PanelPainter (const Gen::ProductLayout& layout,
+                  const Readout& readout,
+                  const PanelColours& colours,
+                  const PanelDisplay& display,
+                  const juce::Image& background);
+
+    /** Draws the whole panel for a panel of the given size. */
+    void paint (juce::Graphics& g, int width, int height) const;
+
+    void drawBackground (juce::Graphics& g, int width, int height) const;
+    void drawTraceScreen (juce::Graphics& g, float s) const;
+    void drawScope (juce::Graphics& g, float s) const;
+    void drawLedBar (juce::Graphics& g, float s) const;
+    void drawNeedles (juce::Graphics& g, float s) const;
+    void drawLeds (juce::Graphics& g, float s) const;
+
+    /** The glass screen under both displays: a radial base gradient, a 12 x 6
+        grid with heavier centre lines, and a faint highlight. `r` and
+        `corner` are in panel pixels. */
+    void drawScreenBase (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour base, float s) const;
+
+    /** The glowing stroke of every trace: wide and faint, half as wide and
+        brighter, then the core at the colour's own alpha. */
+    static void glowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
+
+private:
+    const Gen::ProductLayout& layout;
+    const Readout& readout;
+    const PanelColours& colours;
+    const PanelDisplay& display;
+    const juce::Image& background;
+};

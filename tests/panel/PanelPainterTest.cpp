@@ -1,0 +1,240 @@
+#include "panel/PanelPainter.h"
+#include "panel/generated/GurrowLayout.h"
+#include "panel/generated/TamselLayout.h"
+#include "panel/generated/VorskLayout.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+const juce::Colour backdrop (0xff808080);
+
+/** A panel's paint inputs, rendered headless into an image over a grey backdrop. */
+struct Scene
+{
+    explicit Scene (const Gen::ProductLayout& l, const Gen::Theme& theme)
+        : layout (l)
+        , colours (theme)
+    {
+    }
+    explicit Scene (const Gen::ProductLayout& l)
+        : Scene (l, l.theme)
+    {
+    }
+
+    juce::Image render (int width) const
+    {
+        const int height = width * layout.designHeight / layout.designWidth;
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (backdrop);
+        PanelPainter (layout, *readout, colours, display, background).paint (g, width, height);
+        return image;
+    }
+
+    const Gen::ProductLayout& layout;
+    std::unique_ptr<Readout> readout = std::make_unique<Readout>();
+    PanelColours colours;
+    PanelDisplay display;
+    juce::Image background;
+};
+
+bool isDark (juce::Colour c) { return c.getRed() < 0x60 && c.getGreen() < 0x60 && c.getBlue() < 0x60; }
+
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST (PanelPainter, LedsGlowWhenOnAndDarkenWhenOff)
+{
+    Scene scene (Gen::tamselLayout);
+    const auto off = scene.render (1344);
+    scene.display.signalLed = true;
+    scene.display.hotLed = true;
+    const auto on = scene.render (1344);
+
+    // LED centres at half size: signal (1248.75, 44.75), hot (1248.75, 64.25).
+    const auto signalOff = off.getPixelAt (1248, 44), hotOff = off.getPixelAt (1248, 64);
+    EXPECT_TRUE (isDark (signalOff)) << signalOff.toString();
+    EXPECT_TRUE (isDark (hotOff)) << hotOff.toString();
+
+    const auto signalOn = on.getPixelAt (1248, 44), hotOn = on.getPixelAt (1248, 64);
+    EXPECT_GT (signalOn.getGreen(), 0xd0) << signalOn.toString();
+    EXPECT_GT (signalOn.getGreen(), signalOn.getRed());
+    EXPECT_GT (hotOn.getRed(), 0xd0) << hotOn.toString();
+    EXPECT_GT (hotOn.getRed(), hotOn.getGreen());
+
+    // The glow reaches beyond the LED's own rectangle.
+    EXPECT_NE (on.getPixelAt (1240, 44), off.getPixelAt (1240, 44));
+}
+
+TEST (PanelPainter, LedBarLightsSegmentsFromTheBottom)
+{
+    struct Case
+    {
+        float left, right;
+        int litLeft, litRight;
+    };
+    const Case cases[] { { 0.5f, 0.0f, 11, 0 }, { 1.3f, 0.5f, 22, 11 }, { 0.0f, -1.0f, 0, 0 }, { 1.0f, 2.0f, 22, 22 } };
+
+    // Full design size: O = (2171, 449, 61, 190), inner I = (2178, 458, 47, 172).
+    const float ix = 2178.0f, iy = 458.0f, iw = 47.0f, ih = 172.0f;
+    const float step = ih / 22.0f, cw = 0.38f * iw, sh = 0.64f * step;
+    const juce::Colour lower (0xffe8c25a), middle (0xffeb9a4e), top (0xffe8505a);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.left) + " / " + juce::String (c.right));
+        Scene scene (Gen::tamselLayout);
+        scene.display.bar[0] = c.left;
+        scene.display.bar[1] = c.right;
+        const auto image = scene.render (2688);
+
+        for (int column = 0; column < 2; ++column)
+        {
+            const float x = column == 0 ? ix : ix + iw - cw;
+            const int lit = column == 0 ? c.litLeft : c.litRight;
+            for (int j = 1; j <= 22; ++j)
+            {
+                const float y = iy + ih - (float)j * step + 0.18f * step + 0.5f * sh;
+                const auto pixel = image.getPixelAt ((int)(x + 0.5f * cw), (int)y);
+                const auto colour = j <= 14 ? lower : (j <= 19 ? middle : top);
+                if (j <= lit)
+                {
+                    EXPECT_EQ (pixel, colour) << "column " << column << " segment " << j;
+                }
+                else
+                {
+                    EXPECT_LT (pixel.getRed(), 0x60) << "column " << column << " segment " << j;
+                }
+            }
+        }
+    }
+}
+
+TEST (PanelPainter, LedBarOnlyWhereTheLayoutHasOne)
+{
+    for (const auto* layout : { &Gen::vorskLayout, &Gen::gurrowLayout })
+    {
+        SCOPED_TRACE (layout->id);
+        Scene scene (*layout);
+        scene.display.bar[0] = scene.display.bar[1] = 1.0f;
+        const auto image = scene.render (2688);
+        EXPECT_EQ (image.getPixelAt (2190, 500), backdrop);
+    }
+}
+
+TEST (PanelPainter, NeedlesPointAtTheirLevel)
+{
+    // Tamsel's input needle: pivot (2476, 1076), length hypot (28, 76).
+    const float len = std::hypot (28.0f, 76.0f);
+    const auto probe = [&] (const juce::Image& image, float degrees)
+    {
+        const float a = degrees * juce::MathConstants<float>::pi / 180.0f;
+        return image.getPixelAt ((int)(2476.0f + 0.75f * len * std::sin (a)),
+                                 (int)(1076.0f - 0.75f * len * std::cos (a)));
+    };
+
+    struct Case
+    {
+        float level, degrees;
+    };
+    const Case cases[] { { 0.0f, -50.0f },
+                         { 1.0f, 35.217f },
+                         { 4.0f, 48.0f },
+                         { 0.3162f, (20.0f * std::log10 (0.3162f) + 20.0f) * 98.0f / 23.0f - 50.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.level);
+        Scene scene (Gen::tamselLayout);
+        scene.display.meter[0] = c.level;
+        const auto image = scene.render (2688);
+        EXPECT_EQ (probe (image, c.degrees), juce::Colour (0xff2d2522));
+        for (float other : { -50.0f, -7.4f, 35.217f, 48.0f })
+        {
+            if (std::abs (other - c.degrees) > 10.0f)
+            {
+                EXPECT_EQ (probe (image, other), backdrop) << other;
+            }
+        }
+    }
+}
+
+TEST (PanelPainter, ScopeDrawsTheCaptureClampedWithItsGhostOnTheSameSide)
+{
+    // Scope screen at full size: J = (1675, 1007, 627, 263), centre line y = 1138.5.
+    const float midY = 1138.5f, jh = 263.0f;
+    struct Case
+    {
+        float sample, v;
+    };
+    const Case cases[] { { 0.5f, 0.8f }, { 2.0f, 1.2f }, { -0.3f, -0.48f } };
+    Scene empty (Gen::tamselLayout);
+    const auto blank = empty.render (2688);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sample);
+        Scene scene (Gen::tamselLayout);
+        scene.display.scopeSnapshot.assign (1024, c.sample);
+        const auto image = scene.render (2688);
+
+        const int x = 1900;
+        const float yMain = midY - c.v * jh * 0.42f;
+        const float yGhost = midY - 0.6f * c.v * jh * 0.42f;
+        const float yMirror = midY + c.v * jh * 0.42f;
+        const auto main = image.getPixelAt (x, (int)yMain);
+        EXPECT_EQ (main, scene.colours.scopeColour) << main.toString();
+        EXPECT_NE (image.getPixelAt (x, (int)yGhost), blank.getPixelAt (x, (int)yGhost));
+        EXPECT_EQ (image.getPixelAt (x, (int)yMirror), blank.getPixelAt (x, (int)yMirror));
+    }
+}
+
+TEST (PanelPainter, TraceScreenExtrasBelongToTheirEffect)
+{
+    // The same colours for all three, so only the layout's own drawing differs.
+    const auto& theme = Gen::tamselLayout.theme;
+    Scene tamsel (Gen::tamselLayout, theme), vorsk (Gen::vorskLayout, theme), gurrow (Gen::gurrowLayout, theme);
+    const auto t = tamsel.render (2688), v = vorsk.render (2688), g0 = gurrow.render (2688);
+
+    // Trace screen I = (997, 481, 706, 158); flat traces on the centre line y = 560.
+    const juce::Rectangle<int> above (1000, 490, 700, 60), below (1000, 570, 700, 60);
+    EXPECT_EQ (countDifferences (t, v, above), 0);
+    EXPECT_GT (countDifferences (t, v, below), 700 * 60 / 2); // Vorsk fills under its modulation trace
+
+    // Gurrow's spirals turn with the phase; Tamsel's screen does not.
+    gurrow.display.animPhase = 1.0f;
+    tamsel.display.animPhase = 1.0f;
+    const auto g1 = gurrow.render (2688), t1 = tamsel.render (2688);
+    const juce::Rectangle<int> screen (981, 467, 738, 186);
+    EXPECT_GT (countDifferences (g0, g1, screen), 200);
+    EXPECT_EQ (countDifferences (t, t1, screen), 0);
+    EXPECT_GT (countDifferences (t, g0, screen), 200);
+}
+
+TEST (PanelPainter, TracesRunOldestToNewestFromTheWritePosition)
+{
+    Scene scene (Gen::tamselLayout);
+    auto& r = *scene.readout;
+    // The newest point (just before tracePos) high, everything else flat.
+    r.tracePos = 100;
+    r.lfoTrace[99] = 1.0f;
+    const auto image = scene.render (2688);
+    Scene flat (Gen::tamselLayout);
+    const auto blank = flat.render (2688);
+
+    // Right edge of I (x = 1703) rises to 560 - 158 * 0.46 = 487.3; the left edge stays flat.
+    const juce::Rectangle<int> rightTop (1690, 482, 14, 20), leftTop (997, 482, 40, 20);
+    EXPECT_GT (countDifferences (image, blank, rightTop), 10);
+    EXPECT_EQ (countDifferences (image, blank, leftTop), 0);
+}
