@@ -1,0 +1,105 @@
+#pragma once
+
+// The two halves of VorskEngine::Channel. They are templates over the
+// smoother and live in a header so that the engine's block loop inlines them.
+
+#include "core/FloatMath.h"
+#include "core/Shaping.h"
+#include "core/VorskEngine.h"
+#include "core/VorskShapers.h"
+
+#include <algorithm>
+#include <cmath>
+
+inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
+    : sampleRate (rate)
+    , subTrackK (1.0f - dsp::onePolePole (150.0f, rate))
+    , subLpK (1.0f - dsp::onePolePole (90.0f, rate))
+    , bassK (1.0f - dsp::onePolePole (100.0f, rate))
+    , fastAttack (std::exp (-1.0f / (rate * 0.001f)))
+    , fastRelease (std::exp (-1.0f / (0.04f * rate)))
+    , slowAttack (std::exp (-1.0f / (0.025f * rate)))
+    , slowRelease (std::exp (-1.0f / (rate * 0.25f)))
+{
+}
+
+template<class Smoother>
+float VorskEngine::Channel::pre (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co)
+{
+    const auto& v = sm.v;
+    const float xin = x * v[pInput];
+
+    const float lowCutPole = dsp::onePolePole (std::max (v[pLowcut], 1.0f), co.sampleRate);
+    const float h = xin - lowCutLp.process (xin, 1.0f - lowCutPole);
+
+    const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
+
+    // Sub-octave: a square at half the fundamental, flipped on each upward
+    // zero crossing of the tracked signal and carrying its level.
+    const float track = subTrack.process (driven, co.subTrackK);
+    if (track > 0.0f && subPrev <= 0.0f)
+        subSign = -subSign;
+    subPrev = track;
+    const float subLevel = subEnv.follow (track, 0.01f, 0.001f);
+    const float sub = subLp.process (subLevel * subSign, co.subLpK);
+    const float m = (sub + sub) * v[pSubdeep] + driven;
+
+    const float s = (bassLp.process (m, co.bassK) * v[pSubbass]) * 2.0f + m;
+    const float env = squelchEnv.follow (s, 0.01f, 0.0005f);
+
+    // The LFO adds up to half a unit of resonance through "squeeze"; scream
+    // keeps the filter near self-oscillation and drives into it.
+    const float r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
+    float rq;
+    float u;
+    if (scream)
+    {
+        rq = std::min (0.985f, std::max (0.97f, r));
+        u = dsp::softClip (s * 3.0f);
+    }
+    else
+    {
+        rq = std::min (0.985f, r);
+        u = s;
+    }
+    const float k = (rq * -0.98f + 1.0f) * 2.0f;
+
+    // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
+    const float oct = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
+    const float fc = dsp::exp2 (oct) * v[pCutoff];
+    filter.tick (u, dsp::svfG (fc, co.sampleRate), k);
+
+    const float bpN = (filter.band * k) * 1.6f;
+    const float b = v[pBandpass];
+    if (b < 0.5f)
+        return (bpN - filter.low) * (b + b) + filter.low;
+    return (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+}
+
+template<class Smoother>
+float VorskEngine::Channel::post (float x, const Smoother& sm, bool scream, const Coefficients& co)
+{
+    const auto& v = sm.v;
+
+    // Punch: boosts only rising transients, where the fast envelope runs ahead
+    // of the slow one; by at most 1 + 3 * punch.
+    const float a = std::abs (x);
+    const float cf = punchFast < a ? co.fastAttack : co.fastRelease;
+    punchFast = (1.0f - cf) * (a - punchFast) + punchFast;
+    const float cs = punchSlow < a ? co.slowAttack : co.slowRelease;
+    punchSlow = (1.0f - cs) * (a - punchSlow) + punchSlow;
+    float t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
+    t = t < 0.0f ? 0.0f : std::min (1.5f, t);
+    float y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
+
+    if (v[pVorsk] > 0.001f)
+        y = dsp::vorsk::saturate (y, v[pVorsk], scream);
+    if (v[pJuice] > 0.001f)
+        y = dsp::vorsk::juice (y, v[pJuice]);
+    if (v[pMorph] > 0.001f)
+        y = dsp::vorsk::morph (y, v[pMorph]);
+    if (v[pClip] > 0.001f)
+        y = dsp::vorsk::hardClip (y, v[pClip]);
+
+    return dc.process (y);
+}
