@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <initializer_list>
+#include <utility>
+
+/** The saved state of both processors: a copy of the parameter tree with a
+    few integer attributes on its root, written as XML inside JUCE's binary
+    wrapping ("VC2!", a 32-bit length, the one-line UTF-8 text, a zero byte).
+
+    A restore hands back the tree only for a block that unwraps, parses and
+    carries the tree's own state type as its root tag (any mix of cases). The
+    caller takes its attributes with intAttribute() and then replaces the
+    tree's state; nothing is applied again. */
+namespace StateBlock
+{
+using Attributes = std::initializer_list<std::pair<const char*, int>>;
+
+/** Replaces dest with the wrapped state of tree, its root carrying
+    attributes in the given order. The live tree is not changed. */
+void write (juce::AudioProcessorValueTreeState& tree, Attributes attributes, juce::MemoryBlock& dest);
+
+/** The tree stored in a block, or an invalid tree when the block is not one
+    of this tree's. Every "value" that would leave its parameter's range or
+    is not a number is mended on the way: a number outside the range is
+    limited to it, and a value that is not a number is dropped, so that
+    parameter goes back to its default. */
+juce::ValueTree read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes);
+
+/** An integer attribute of a restored root: its decimal text (leading blanks
+    and one minus sign allowed, reading stops at the first other character)
+    wrapped to 32 bits, or 0 when it is absent or not text. */
+int intAttribute (const juce::ValueTree& state, const juce::Identifier& name);
+} // namespace StateBlock

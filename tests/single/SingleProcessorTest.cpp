@@ -1,0 +1,488 @@
+#include "single/SingleProcessor.h"
+#include "core/GurrowEngine.h"
+#include "core/TamselEngine.h"
+#include "core/VorskEngine.h"
+#include "panel/generated/GurrowLayout.h"
+#include "panel/generated/TamselLayout.h"
+#include "panel/generated/VorskLayout.h"
+#include "support/EngineRig.h"
+#include "support/StateBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+template<class E>
+struct Deliverable;
+
+template<>
+struct Deliverable<TamselEngine>
+{
+    static const Gen::ProductLayout& layout() { return Gen::tamselLayout; }
+    static constexpr const char* title = "TAMSEL FX";
+    static constexpr int programs = 10;
+};
+
+template<>
+struct Deliverable<VorskEngine>
+{
+    static const Gen::ProductLayout& layout() { return Gen::vorskLayout; }
+    static constexpr const char* title = "VORSK FX";
+    static constexpr int programs = 8;
+};
+
+template<>
+struct Deliverable<GurrowEngine>
+{
+    static const Gen::ProductLayout& layout() { return Gen::gurrowLayout; }
+    static constexpr const char* title = "GURROW FX";
+    static constexpr int programs = 9;
+};
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+/** A deterministic test signal: a low sine under noise, at about -6 dBFS. */
+std::vector<float> signal (int n, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> s (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        s[static_cast<size_t> (i)] =
+            0.3f * std::sin (0.01f * static_cast<float> (i)) + 0.2f * (random.nextFloat() * 2.0f - 1.0f);
+    return s;
+}
+
+template<class E>
+class SingleProcessorTest : public ::testing::Test
+{
+protected:
+    using Processor = SingleProcessor<E>;
+
+    SingleProcessorTest() { processor.prepareToPlay (rate, blockSize); }
+
+    /** Every parameter's raw value, in table order. */
+    static std::vector<float> raws (juce::AudioProcessorValueTreeState& tree)
+    {
+        std::vector<float> values;
+        for (const auto& def : E::paramDefs())
+            values.push_back (tree.getRawParameterValue (def.id)->load());
+        return values;
+    }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    /** A parameter that the tests edit, so that a preset applied again
+        would show. */
+    const ParamDef& editable() const { return E::paramDefs()[0]; }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    static juce::AudioBuffer<float> buffer (int channels, int n)
+    {
+        juce::AudioBuffer<float> b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto s = signal (n, 17 + ch);
+            b.copyFrom (ch, 0, s.data(), n);
+        }
+        return b;
+    }
+
+    /** The engine alone, at preset 0, prepared like the processor. */
+    static std::unique_ptr<EngineRig<E>> reference()
+    {
+        auto rig = std::make_unique<EngineRig<E>> (rate, blockSize);
+        rig->applyPreset (0);
+        return rig;
+    }
+
+    Processor processor { Deliverable<E>::layout() };
+};
+
+using Engines = ::testing::Types<TamselEngine, VorskEngine, GurrowEngine>;
+TYPED_TEST_SUITE (SingleProcessorTest, Engines);
+
+TYPED_TEST (SingleProcessorTest, NewInstanceIsProgramZeroWithItsValues)
+{
+    auto& p = this->processor;
+    EXPECT_EQ (p.getName(), Deliverable<TypeParam>::title);
+    EXPECT_EQ (p.layout, &Deliverable<TypeParam>::layout());
+    EXPECT_EQ (p.getNumPrograms(), Deliverable<TypeParam>::programs);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.currentPreset(), 0);
+
+    auto rig = this->reference();
+    EXPECT_EQ (this->raws (p.apvts), this->raws (rig->host.tree));
+    EXPECT_EQ (p.apvts.getRawParameterValue ("bypass")->load(), 0.0f);
+
+    EXPECT_EQ (p.getTailLengthSeconds(), 2.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_EQ (p.getParameters().size(), 28);
+    EXPECT_EQ (p.getParameters()[0]->getName (64), juce::String (TypeParam::paramDefs()[0].name));
+}
+
+TYPED_TEST (SingleProcessorTest, ProgramsInRangeApplyOutOfRangeChangeNothing)
+{
+    auto& p = this->processor;
+    const int count = p.getNumPrograms();
+
+    p.setCurrentProgram (2);
+    auto rig = this->reference();
+    rig->applyPreset (2);
+    EXPECT_EQ (this->raws (p.apvts), this->raws (rig->host.tree));
+    EXPECT_EQ (p.getProgramName (2), juce::String::fromUTF8 (TypeParam::presets()[2].name));
+
+    const auto& def = this->editable();
+    this->setPlain (def.id, def.minValue);
+    const auto before = this->raws (p.apvts);
+
+    struct Case
+    {
+        const char* how;
+        int index;
+    };
+    for (const Case c :
+         { Case { "-1", -1 }, Case { "count", count }, Case { "INT_MIN", std::numeric_limits<int>::min() } })
+    {
+        SCOPED_TRACE (c.how);
+        p.setCurrentProgram (c.index);
+        p.selectPreset (c.index);
+        EXPECT_EQ (p.getCurrentProgram(), 2);
+        EXPECT_EQ (this->raws (p.apvts), before);
+        EXPECT_EQ (p.getProgramName (c.index), juce::String());
+        EXPECT_EQ (p.presetName (c.index), juce::String());
+    }
+
+    p.changeProgramName (0, "Renamed");
+    EXPECT_EQ (p.getProgramName (0), juce::String::fromUTF8 (TypeParam::presets()[0].name));
+
+    // The panel's preset box goes the same way as the host.
+    p.selectPreset (count - 1);
+    rig->applyPreset (count - 1);
+    EXPECT_EQ (p.getCurrentProgram(), count - 1);
+    EXPECT_EQ (this->raws (p.apvts), this->raws (rig->host.tree));
+}
+
+TYPED_TEST (SingleProcessorTest, ProgramKeepsTheBypassAndChoosingItAgainRestoresItsValues)
+{
+    auto& p = this->processor;
+    p.setCurrentProgram (0);
+    this->setPlain ("bypass", 1.0f);
+    const auto& def = this->editable();
+    this->setPlain (def.id, def.maxValue);
+
+    p.setCurrentProgram (0);
+    auto rig = this->reference();
+    rig->set ("bypass", 1.0f);
+    EXPECT_EQ (this->raws (p.apvts), this->raws (rig->host.tree));
+}
+
+TYPED_TEST (SingleProcessorTest, StereoBlockIsTheEngineRunDirectly)
+{
+    auto rig = this->reference();
+    auto left = signal (blockSize, 17);
+    auto right = signal (blockSize, 18);
+    rig->engine.process (left.data(), right.data(), blockSize);
+
+    auto b = this->buffer (2, blockSize);
+    this->process (b);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        ASSERT_EQ (b.getSample (0, i), left[static_cast<size_t> (i)]) << i;
+        ASSERT_EQ (b.getSample (1, i), right[static_cast<size_t> (i)]) << i;
+    }
+}
+
+TYPED_TEST (SingleProcessorTest, BypassAndEmptyBlocksLeaveEngineAndBufferAlone)
+{
+    struct Case
+    {
+        const char* how;
+        float bypass;
+        int samples;
+        bool runs;
+    };
+    for (const Case c : { Case { "bypass on", 1.0f, blockSize, false },
+                          Case { "bypass above half", 0.51f, blockSize, false },
+                          Case { "bypass exactly half", 0.5f, blockSize, true },
+                          Case { "empty block", 0.0f, 0, false } })
+    {
+        SCOPED_TRACE (c.how);
+        typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
+        p.prepareToPlay (rate, blockSize);
+
+        // One ordinary block first, so the readout holds something to keep.
+        auto first = this->buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        p.processBlock (first, midi);
+        const float inPeak = p.engine.readout.inPeak.load();
+        const int scopePos = p.engine.readout.scopePos.load();
+        ASSERT_GT (inPeak, 0.0f);
+
+        // A served panic request shows that the engine ran.
+        p.engine.resetPending = true;
+        p.apvts.getRawParameterValue ("bypass")->store (c.bypass);
+        auto b = this->buffer (2, c.samples);
+        b.applyGain (0.25f);
+        const auto in = b;
+        p.processBlock (b, midi);
+
+        EXPECT_EQ (p.engine.resetPending.load(), !c.runs);
+        if (c.runs)
+            continue;
+
+        EXPECT_EQ (p.engine.readout.inPeak.load(), inPeak);
+        EXPECT_EQ (p.engine.readout.scopePos.load(), scopePos);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.samples; ++i)
+                ASSERT_EQ (b.getSample (ch, i), in.getSample (ch, i));
+    }
+}
+
+TYPED_TEST (SingleProcessorTest, MonoIsTheMeanOfBothEngineOutputsAndGrowsTheScratch)
+{
+    auto& p = this->processor;
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (p.setBusesLayout (mono));
+    p.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (p.monoScratch.size(), 4096u);
+
+    // Longer than 4096 and than the announced block: one engine call over
+    // all of it, right input a copy of the channel.
+    constexpr int n = 5000;
+    auto rig = this->reference();
+    auto left = signal (n, 17);
+    auto right = left;
+    rig->engine.process (left.data(), right.data(), n);
+
+    auto b = this->buffer (1, n);
+    this->process (b);
+    EXPECT_EQ (p.monoScratch.size(), static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (b.getSample (0, i), (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]) * 0.5f) << i;
+
+    p.prepareToPlay (rate, 8192);
+    EXPECT_EQ (p.monoScratch.size(), 8192u);
+    p.prepareToPlay (rate, blockSize);
+    EXPECT_EQ (p.monoScratch.size(), 4096u);
+}
+
+TYPED_TEST (SingleProcessorTest, OnlyTheFirstTwoOfMoreChannelsAreProcessed)
+{
+    auto rig = this->reference();
+    auto left = signal (blockSize, 17);
+    auto right = signal (blockSize, 18);
+    rig->engine.process (left.data(), right.data(), blockSize);
+
+    auto b = this->buffer (4, blockSize);
+    const auto in = b;
+    this->process (b);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        ASSERT_EQ (b.getSample (0, i), left[static_cast<size_t> (i)]);
+        ASSERT_EQ (b.getSample (1, i), right[static_cast<size_t> (i)]);
+        ASSERT_EQ (b.getSample (2, i), in.getSample (2, i));
+        ASSERT_EQ (b.getSample (3, i), in.getSample (3, i));
+    }
+
+    // And a buffer without channels is no fault.
+    juce::AudioBuffer<float> none (0, blockSize);
+    this->process (none);
+}
+
+TYPED_TEST (SingleProcessorTest, SaveThenRestoreGivesBackValuesAndProgramWithoutReapplying)
+{
+    auto& p = this->processor;
+    p.setCurrentProgram (3);
+    const auto& def = this->editable();
+    this->setPlain (def.id, def.minValue + (def.maxValue - def.minValue) * 0.37f);
+    this->setPlain ("bypass", 1.0f);
+    const auto saved = this->raws (p.apvts);
+
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+
+    // The wrapping: magic, the text's length, one-line XML, a zero byte.
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const uint8_t*> (block.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), StateBytes::magic);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    const juce::String text (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (bytes + 8)));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <STATE program=\"3\">"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.contains ("<PARAM id=\"bypass\" value=\"1.0\"/>"));
+    EXPECT_FALSE (p.apvts.state.hasProperty ("program"));
+
+    typename TestFixture::Processor q { Deliverable<TypeParam>::layout() };
+    q.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (q.getCurrentProgram(), 3);
+    EXPECT_EQ (this->raws (q.apvts), saved);
+
+    // Saving the restored state again gives the same block.
+    juce::MemoryBlock again;
+    q.getStateInformation (again);
+    EXPECT_EQ (StateBytes::text (again), StateBytes::text (block));
+}
+
+TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
+{
+    const juce::String param = juce::String ("<PARAM id=\"") + this->editable().id + "\" value=\"" +
+                               juce::String (this->editable().minValue) + "\"/>";
+    struct Case
+    {
+        const char* how;
+        juce::String xml;
+        bool taken;
+        int program;
+    };
+    for (const Case& c : { Case { "chain root", "<CHAIN program=\"4\">" + param + "</CHAIN>", false, 0 },
+                           Case { "lower case", "<state program=\"4\">" + param + "</state>", true, 4 },
+                           Case { "mixed case", "<StAtE program=\"5\">" + param + "</StAtE>", true, 5 },
+                           Case { "no program", "<STATE>" + param + "</STATE>", true, 0 },
+                           Case { "program 99", "<STATE program=\"99\">" + param + "</STATE>", true, 99 },
+                           Case { "most negative",
+                                  "<STATE program=\"-2147483648\">" + param + "</STATE>",
+                                  true,
+                                  std::numeric_limits<int>::min() } })
+    {
+        SCOPED_TRACE (c.how);
+        typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
+        p.setCurrentProgram (1);
+        const auto before = this->raws (p.apvts);
+
+        const auto block = StateBytes::wrap (c.xml);
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        if (!c.taken)
+        {
+            EXPECT_EQ (p.getCurrentProgram(), 1);
+            EXPECT_EQ (this->raws (p.apvts), before);
+            continue;
+        }
+        EXPECT_EQ (p.getCurrentProgram(), c.program);
+        EXPECT_EQ (p.apvts.getRawParameterValue (this->editable().id)->load(), this->editable().minValue);
+        if (c.program >= p.getNumPrograms())
+        {
+            EXPECT_EQ (p.getProgramName (c.program), juce::String());
+            EXPECT_EQ (p.presetName (p.currentPreset()), juce::String());
+        }
+    }
+}
+
+TYPED_TEST (SingleProcessorTest, MalformedBlocksChangeNothing)
+{
+    const juce::String xml = "<STATE program=\"4\"><PARAM id=\"bypass\" value=\"1\"/></STATE>";
+    const auto good = StateBytes::wrap (xml);
+    struct Case
+    {
+        const char* how;
+        juce::MemoryBlock block;
+    };
+    const Case cases[] = {
+        { "empty", {} },
+        { "8 bytes", StateBytes::raw (StateBytes::magic, 60) },
+        { "other magic", StateBytes::raw (0x21324357, xml.getNumBytesAsUTF8(), xml) },
+        { "zero length", StateBytes::raw (StateBytes::magic, 0, xml) },
+        { "negative length", StateBytes::raw (StateBytes::magic, -1, xml) },
+        { "not xml", StateBytes::raw (StateBytes::magic, 20, "this is no xml text") },
+        { "cut short", StateBytes::raw (StateBytes::magic, xml.getNumBytesAsUTF8(), xml.substring (0, 30)) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        auto& p = this->processor;
+        p.setCurrentProgram (2);
+        const auto before = this->raws (p.apvts);
+        p.setStateInformation (c.block.getData(), static_cast<int> (c.block.getSize()));
+        EXPECT_EQ (p.getCurrentProgram(), 2);
+        EXPECT_EQ (this->raws (p.apvts), before);
+    }
+
+    // The same text well wrapped is taken.
+    this->processor.setStateInformation (good.getData(), static_cast<int> (good.getSize()));
+    EXPECT_EQ (this->processor.getCurrentProgram(), 4);
+}
+
+TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
+{
+    // A logarithmic parameter (Hz or ms) cannot place a value at or below 0.
+    const ParamDef* logDef = nullptr;
+    for (const auto& def : TypeParam::paramDefs())
+        if (def.kind == PKind::Frequency || def.kind == PKind::Time)
+            logDef = &def;
+    ASSERT_NE (logDef, nullptr);
+    const ParamDef& linDef = TypeParam::paramDefs()[TypeParam::pMix];
+
+    struct Case
+    {
+        const char* how;
+        const ParamDef* def;
+        const char* value;
+        float expected;
+    };
+    for (const Case& c : { Case { "nan goes to the default", logDef, "nan", logDef->defaultValue },
+                           Case { "nan on a linear one", &linDef, "NaN", linDef.defaultValue },
+                           Case { "negative on a log range", logDef, "-5", logDef->minValue },
+                           Case { "minus infinity", logDef, "-inf", logDef->minValue },
+                           Case { "far too large", logDef, "1e300", logDef->maxValue },
+                           Case { "too large on a linear one", &linDef, "7", linDef.maxValue } })
+    {
+        SCOPED_TRACE (c.how);
+        typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
+        const auto block = StateBytes::wrap (juce::String ("<STATE><PARAM id=\"") + c.def->id + "\" value=\"" +
+                                             c.value + "\"/></STATE>");
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        const float raw = p.apvts.getRawParameterValue (c.def->id)->load();
+        EXPECT_TRUE (std::isfinite (raw));
+        EXPECT_FLOAT_EQ (raw, c.expected);
+    }
+}
+
+TYPED_TEST (SingleProcessorTest, BusLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* how;
+        juce::Array<Set> in, out;
+        bool supported;
+    };
+    const Case cases[] = {
+        { "mono", { Set::mono() }, { Set::mono() }, true },
+        { "stereo", { Set::stereo() }, { Set::stereo() }, true },
+        { "mono in, stereo out", { Set::mono() }, { Set::stereo() }, false },
+        { "stereo in, mono out", { Set::stereo() }, { Set::mono() }, false },
+        { "no input bus", {}, { Set::stereo() }, false },
+        { "no output bus", { Set::stereo() }, {}, false },
+        { "disabled input", { Set::disabled() }, { Set::stereo() }, false },
+        { "5.1", { Set::create5point1() }, { Set::create5point1() }, false },
+        { "discrete two", { Set::discreteChannels (2) }, { Set::discreteChannels (2) }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = c.in;
+        layout.outputBuses = c.out;
+        EXPECT_EQ (this->processor.isBusesLayoutSupported (layout), c.supported);
+    }
+}
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <vector>
+
+/** Hand-made state blocks for restore tests: XML text in JUCE's binary
+    wrapping, or raw header bytes for the malformed cases. */
+namespace StateBytes
+{
+/** xmlText wrapped as a processor writes it. */
+inline juce::MemoryBlock wrap (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    const auto xml = juce::parseXML (xmlText);
+    jassert (xml != nullptr);
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+
+/** A header with the given magic and stored length, followed by text. */
+inline juce::MemoryBlock raw (uint32_t magic, int32_t storedLength, const juce::String& text = {})
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (static_cast<int> (magic));
+    out.writeInt (storedLength);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.flush();
+    return block;
+}
+
+constexpr uint32_t magic = 0x21324356; // "VC2!"
+
+/** The XML text of a wrapped block, or empty when it does not unwrap. */
+inline juce::String text (const juce::MemoryBlock& block)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize())))
+        return xml->toString (juce::XmlElement::TextFormat().singleLine());
+    return {};
+}
+} // namespace StateBytes
