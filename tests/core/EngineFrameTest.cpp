@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -120,5 +121,72 @@ TEST_F (EngineFrameTest, EmptyBlockServesAPendingPanicAndPublishesZeroLevels)
     EXPECT_EQ (engine.readout.inPeak.load(), 0.0f);
     EXPECT_EQ (engine.readout.outPeak.load(), 0.0f);
     EXPECT_FALSE (engine.readout.hot.load());
+}
+TEST_F (EngineFrameTest, LowestOutputSettingIsDigitalSilence)
+{
+    struct Case
+    {
+        float outputDb;
+        bool silent;
+    };
+    const Case cases[] = { { -36.0f, true }, { -35.9f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.outputDb);
+        setPlain ("output", c.outputDb);
+        setPlain ("mix", 1.0f);
+        engine.prepare (48000.0, 512); // no glide from the previous case
+        run (256, 0.5f);
+        const bool allZero = std::all_of (left.begin(), left.end(), [] (float x) { return x == 0.0f; }) &&
+                             std::all_of (right.begin(), right.end(), [] (float x) { return x == 0.0f; });
+        EXPECT_EQ (allZero, c.silent);
+        EXPECT_EQ (engine.readout.outPeak.load() == 0.0f, c.silent);
+    }
+}
+
+TEST_F (EngineFrameTest, HotWhenTheOutputPeakPassesMostOfTheCeiling)
+{
+    // A -6 dB ceiling (gain 0.501): 0.5 clips to about 0.39 (< 0.85 x 0.501),
+    // 0.8 to about 0.47 (above).
+    setPlain ("ceiling", -6.0f);
+    setPlain ("mix", 1.0f);
+    setPlain ("output", 0.0f);
+    setPlain ("input", 0.0f);
+
+    struct Case
+    {
+        float level;
+        bool hot;
+    };
+    const Case cases[] = { { 0.5f, false }, { 0.8f, true }, { 0.0f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.level);
+        run (64, c.level);
+        const float peak = engine.readout.outPeak.load();
+        EXPECT_EQ (peak > 0.85f * engine.smoothed (TamselEngine::pCeiling), c.hot);
+        EXPECT_EQ (engine.readout.hot.load(), c.hot);
+        EXPECT_LE (peak, 1.016129f * engine.smoothed (TamselEngine::pCeiling));
+    }
+
+    run (64, 0.8f);
+    ASSERT_TRUE (engine.readout.hot.load());
+    run (0);
+    EXPECT_FALSE (engine.readout.hot.load());
+}
+
+TEST_F (EngineFrameTest, ScopeTakesTheMeanOfBothFinalOutputs)
+{
+    setPlain ("mix", 1.0f);
+    setPlain ("ceiling", 0.0f);
+    setPlain ("output", 0.0f);
+    left = { 0.2f, -0.4f, 0.6f };
+    right = { 0.4f, 0.0f, -0.6f };
+    engine.process (left.data(), right.data(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (engine.readout.scope[i].load(),
+                   (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]) * 0.5f);
+    EXPECT_EQ (engine.readout.scopePos.load(), 3);
+    EXPECT_FLOAT_EQ (engine.readout.inPeak.load(), 0.6f);
 }
 } // namespace

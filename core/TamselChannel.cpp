@@ -1,0 +1,201 @@
+#include "core/TamselEngine.h"
+
+#include "core/FloatMath.h"
+#include "core/Shaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TamselEngine::Channel::prepare (int lengthSamples)
+{
+    delay.resize (lengthSamples);
+    clear();
+}
+
+void TamselEngine::Channel::clear()
+{
+    filter1.clear();
+    filter2.clear();
+    squeakFilter.clear();
+    std::fill (std::begin (allpass), std::end (allpass), 0.0f);
+    phaserFb = 0.0f;
+    delay.clear();
+    fbLowpass = 0.0f;
+    env = {};
+    dc = {};
+    pinchHeld = 0.0f;
+    pinchCount = 0.0f;
+    ringPhase = 0.0f;
+    squeakOut = 0.0f;
+    fbSig = 0.0f;
+}
+
+template<class Smoother>
+float TamselEngine::Channel::process (
+    float x, const Smoother& smoother, float lfo, bool scream, bool respeak, float sampleRate)
+{
+    using dsp::softClip;
+    const auto& v = smoother.v;
+
+    const float xin = x * v[pInput]; // also the dry signal
+    env.follow (xin, 0.01f, 0.0005f);
+
+    // Feedback tap: "fbtime" in samples, wobbled by up to 2 % at full jitter.
+    float d = (v[pFbtime] * 0.001f) * sampleRate;
+    d = ((0.02f * lfo) * v[pJitter] + 1.0f) * d;
+    d = d < 2.0f ? 2.0f : std::min (0.49f * sampleRate, d);
+    const float tap = delay.read (d);
+
+    // Damping: "damp" 0 gives a coefficient of 0.98, 1 gives 0.05.
+    fbLowpass = (tap - fbLowpass) * ((1.0f - v[pDamp]) * 0.93f + 0.05f) + fbLowpass;
+
+    float gain = (respeak ? 1.08f : 1.0f) * (v[pFeedback] * 1.3f);
+    gain = (scream ? 1.1f : 1.0f) * gain;
+
+    // A loop hot enough to sustain itself gets a whisper of noise so that it
+    // can start from silence.
+    float t = fbLowpass;
+    if (gain > 0.95f)
+        t = t + rng.uniform (-0.0001f, 0.0001f);
+    fbSig = softClip (gain * t);
+
+    const float u = fbSig + xin;
+    const float driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
+
+    // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
+    // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
+    const float oct = ((lfo * v[pDepth]) * v[pSweep]) * 6.0f + (env.e * v[pSquelch]) * 24.0f;
+    const float f1 = dsp::exp2 (oct) * v[pCutoff1];
+    const float f2 = dsp::exp2 (oct * 0.8f) * v[pCutoff2];
+
+    float r, q;
+    if (respeak)
+    {
+        r = std::min (v[pResonance] * 0.6f + 0.4f, 1.0f);
+        q = 0.995f;
+    }
+    else
+    {
+        r = v[pResonance];
+        q = 0.97f;
+    }
+
+    const float in1 = softClip (driven * 0.8f) * 1.25f;
+    const float k1 = (1.0f - q * r) * 2.0f;
+    filter1.tick (in1, dsp::svfG (f1, sampleRate), k1);
+    const float k2 = (r * -0.85f + 1.0f) * 2.0f;
+    filter2.tick (filter1.low, dsp::svfG (f2, sampleRate), k2);
+
+    // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
+    const float bpN = (filter2.band * k2) * 1.6f;
+    const float b = v[pBandpass];
+    float y;
+    if (b < 0.5f)
+        y = (bpN - filter2.low) * (b + b) + filter2.low;
+    else
+        y = (filter2.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+
+    // Warp: four first-order all-passes an octave below filter 1, with feedback.
+    const float warp = v[pWarp];
+    if (warp > 0.001f)
+    {
+        const float fw = std::clamp (0.5f * f1, 60.0f, 0.4f * sampleRate);
+        const float g = std::tan (dsp::pi * fw / sampleRate);
+        const float a = (g - 1.0f) / (g + 1.0f);
+        float in = (warp * phaserFb) * 0.7f + y;
+        for (auto& state : allpass)
+        {
+            const float out = a * in + state;
+            state = in - a * out;
+            in = out;
+        }
+        phaserFb = softClip (in);
+        y = (in - y) * warp + y;
+    }
+
+    // Mutation: ring modulation at a quarter of filter 2's cutoff.
+    const float mutation = v[pMutation];
+    if (mutation > 0.001f)
+    {
+        float fm = std::min (5000.0f, 0.25f * f2);
+        if (fm < 5.0f)
+            fm = 5.0f;
+        const float p = ringPhase + fm / sampleRate;
+        ringPhase = p - std::floor (p);
+        y = (1.0f - mutation) * y + ((std::sin (dsp::twoPi * ringPhase) * y) * mutation) * 1.4f;
+    }
+
+    // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
+    const float squeak = v[pSqueak];
+    if (scream || squeak > 0.001f)
+    {
+        float qs, h, e;
+        if (scream)
+        {
+            qs = squeak * 240.0f + 160.0f;
+            h = 2.5f;
+            e = 0.5f;
+        }
+        else
+        {
+            qs = squeak * 70.0f + 6.0f;
+            h = 1.0f;
+            e = 0.0f;
+        }
+        float fs = std::min (9000.0f, f1 * 2.0f + 400.0f);
+        if (fs < 300.0f)
+            fs = 300.0f;
+        const float ks = 1.0f / qs;
+        squeakFilter.tick (h * y, dsp::svfG (fs, sampleRate), ks);
+        squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * ks));
+        y = y + ((e + squeak) * squeakOut) * 1.5f;
+    }
+
+    // Twist: an offset into the soft clipper, the offset's own image taken away.
+    const float twist = v[pTwist];
+    if (twist > 0.001f)
+        y = (softClip (y * (twist * 6.0f + 1.0f) + twist * 0.5f) - softClip (twist * 0.5f)) / (twist + 1.0f);
+
+    // Morph: sine fold.
+    const float morph = v[pMorph];
+    if (morph > 0.001f)
+        y = y + (std::sin (((morph * 7.0f + 1.0f) * y) * dsp::pi * 0.5f) - y) * morph;
+
+    // Pinch: hold for 1..41 samples, quantise to 32768..4 steps per unit.
+    const float pinch = v[pPinch];
+    if (pinch > 0.001f)
+    {
+        const float hold = (pinch * pinch) * 40.0f + 1.0f;
+        pinchCount = pinchCount + 1.0f;
+        if (pinchCount >= hold)
+        {
+            pinchCount = pinchCount - hold;
+            pinchHeld = y;
+        }
+        const float s = dsp::exp2 (pinch * -13.0f + 15.0f);
+        const float z = std::round (pinchHeld * s) / s;
+        y = y + (z - y) * std::min (pinch * 1.5f, 1.0f);
+    }
+
+    delay.write (y); // the whole processed signal feeds back; never a NaN
+    float w = dc.process (y);
+
+    // A non-finite signal clears the channel. The gained input counts too:
+    // otherwise the envelope would keep a NaN or an infinity for good and pin
+    // both filters to their top cutoff.
+    if (dsp::isNonFinite (w) || dsp::isNonFinite (xin))
+    {
+        clear();
+        w = 0.0f;
+    }
+
+    // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
+    // mix would come out as a full-scale click: such a sample is silent, as is
+    // one that the gains or the ceiling make non-finite.
+    const float mixed = dsp::mixAndGain (w, xin, v[pMix], v[pOutput]);
+    const float out = dsp::ceilingClip (mixed, v[pCeiling]);
+    return dsp::isNonFinite (mixed) || dsp::isNonFinite (out) ? 0.0f : out;
+}
+
+template float
+TamselEngine::Channel::process (float, const dsp::Smoother<TamselEngine::numParams>&, float, bool, bool, float);
