@@ -1,0 +1,121 @@
+#include "ComponentBundle.h"
+
+#include "platform/HostSystem.h"
+#include "platform/PropertyList.h"
+
+namespace
+{
+std::optional<uint32_t> codeFrom (const juce::var& v)
+{
+    if (v.isInt() || v.isInt64())
+        return static_cast<uint32_t> (static_cast<juce::int64> (v));
+    const auto text = v.toString();
+    if (!v.isString() || text.getNumBytesAsUTF8() != 4)
+        return std::nullopt;
+    const auto* c = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+    return MV_FOURCC (c[0], c[1], c[2], c[3]);
+}
+} // namespace
+
+juce::String ComponentBundle::codeText (uint32_t code)
+{
+    const char chars[] = {
+        static_cast<char> (code >> 24),
+        static_cast<char> (code >> 16),
+        static_cast<char> (code >> 8),
+        static_cast<char> (code),
+        0,
+    };
+    return juce::String::fromUTF8 (chars);
+}
+
+std::optional<ComponentBundle> ComponentBundle::read (const juce::File& folder, juce::String& error)
+{
+    const auto plistFile = folder.getChildFile ("Contents").getChildFile ("Info.plist");
+    if (!folder.isDirectory() || !plistFile.existsAsFile())
+    {
+        error = folder.getFullPathName() + " is not a component bundle (no Contents/Info.plist)";
+        return std::nullopt;
+    }
+
+    const auto root = PropertyList::parseFile (plistFile);
+    auto* info = root.getDynamicObject();
+    const auto* components = info != nullptr ? info->getProperty ("AudioComponents").getArray() : nullptr;
+    auto* entry = components != nullptr && !components->isEmpty() ? components->getFirst().getDynamicObject() : nullptr;
+    if (entry == nullptr)
+    {
+        error = plistFile.getFullPathName() + " declares no audio component";
+        return std::nullopt;
+    }
+
+    const auto type = codeFrom (entry->getProperty ("type"));
+    const auto subtype = codeFrom (entry->getProperty ("subtype"));
+    const auto manufacturer = codeFrom (entry->getProperty ("manufacturer"));
+    const auto factory = entry->getProperty ("factoryFunction").toString();
+    const auto executable = info->getProperty ("CFBundleExecutable").toString();
+    if (!type || !subtype || !manufacturer || factory.isEmpty() || executable.isEmpty())
+    {
+        error = plistFile.getFullPathName() + " has an incomplete component description";
+        return std::nullopt;
+    }
+
+    ComponentBundle b;
+    b.folder = folder;
+    b.library = folder.getChildFile ("Contents")
+                    .getChildFile (HostSystem::bundlePlatformFolder())
+                    .getChildFile (executable + HostSystem::sharedLibrarySuffix());
+    b.fullName = entry->getProperty ("name").toString();
+    b.name = entry->getProperty ("description").toString();
+    if (b.name.isEmpty())
+        b.name = b.fullName.fromFirstOccurrenceOf (": ", false, false);
+    if (b.name.isEmpty())
+        b.name = folder.getFileNameWithoutExtension();
+    b.factoryName = factory;
+    b.versionText = info->getProperty ("CFBundleShortVersionString").toString();
+    b.description.type = *type;
+    b.description.subtype = *subtype;
+    b.description.manufacturer = *manufacturer;
+    b.description.version = static_cast<uint32_t> (static_cast<juce::int64> (entry->getProperty ("version")));
+
+    if (!b.library.existsAsFile())
+    {
+        error = folder.getFileName() + " has no library for this platform (" + b.library.getFullPathName() + ")";
+        return std::nullopt;
+    }
+    return b;
+}
+
+std::vector<ComponentBundle> ComponentBundle::findIn (const juce::File& directory)
+{
+    std::vector<ComponentBundle> found;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (directory, false, "*.component", juce::File::findDirectories))
+    {
+        juce::String error;
+        if (auto bundle = read (entry.getFile(), error))
+            found.push_back (std::move (*bundle));
+    }
+    std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.name < b.name; });
+    return found;
+}
+
+const MvUnitInterface* ComponentBundle::load (juce::String& error) const
+{
+    auto* symbol = HostSystem::loadSymbol (library, factoryName, error);
+    if (symbol == nullptr)
+        return nullptr;
+
+    const auto factoryFn = reinterpret_cast<MvUnitFactory> (symbol);
+    const auto* api = factoryFn (&description);
+    if (api == nullptr)
+    {
+        error = name + ": the factory does not answer to the bundle's own description";
+        return nullptr;
+    }
+    if (api->abiVersion != MV_UNIT_ABI_VERSION || api->structSize < sizeof (MvUnitInterface))
+    {
+        error = name + ": built for another version of the component interface";
+        return nullptr;
+    }
+    return api;
+}
