@@ -334,6 +334,43 @@ TEST (GurrowEngineTest, PressureButtonMakesTheBottleHowlOnItsOwn)
     }
 }
 
+TEST (GurrowEngineTest, TracesShowTheLfoScaledByAirFlowAndTheSummedModulationWithinOne)
+{
+    for (const float airflow : { 0.0f, 0.5f })
+    {
+        SCOPED_TRACE (testing::Message() << "airflow " << airflow);
+        Rig rig (48000.0);
+        rig.set ("airflow", airflow);
+        rig.set ("pulserate", 15.0f);
+        rig.set ("swirl", 1.0f);
+        rig.set ("turbulence", 1.0f);
+        rig.set ("gurgle", 1.0f);
+
+        Signal l = testInput (96000), r = l; // 375 trace points
+        rig.run (l, r);
+
+        const auto& ro = rig.engine.readout;
+        float lfoMin = 0.0f, lfoMax = 0.0f, modMin = 0.0f, modMax = 0.0f;
+        for (int i = 0; i < Readout::traceSize; ++i)
+        {
+            lfoMin = std::min (lfoMin, ro.lfoTrace[i].load());
+            lfoMax = std::max (lfoMax, ro.lfoTrace[i].load());
+            modMin = std::min (modMin, ro.modTrace[i].load());
+            modMax = std::max (modMax, ro.modTrace[i].load());
+        }
+        EXPECT_GE (lfoMin, -airflow);
+        EXPECT_LE (lfoMax, airflow);
+        if (airflow > 0.0f)
+        {
+            EXPECT_GT (lfoMax - lfoMin, airflow);
+        }
+        // Swirl, breath and bubbles together reach past 1: the trace holds there.
+        EXPECT_GE (modMin, -1.0f);
+        EXPECT_LE (modMax, 1.0f);
+        EXPECT_TRUE (modMax == 1.0f || modMin == -1.0f);
+    }
+}
+
 TEST (GurrowEngineTest, PanicKeepsTheModulationAndWritePositionsAndSilencesTheBottle)
 {
     auto ringingBottle = [] (Rig& rig)
@@ -445,18 +482,37 @@ TEST (GurrowEngineTest, NonFiniteInputSilencesThatSampleAndResetsLikeAPanic)
     }
 }
 
-TEST (GurrowEngineTest, NonFiniteCeilingGivesSilenceNotNaN)
+TEST (GurrowEngineTest, NonFiniteParameterNeverReachesTheOutput)
 {
-    Rig rig (48000.0);
-    rig.set ("gurgle", 1.0f);
-    rig.setRaw ("ceiling", std::numeric_limits<float>::quiet_NaN());
+    // Written raw into the tree, past the host parameter's range check. A NaN
+    // ceiling makes every output non-finite, so every sample resets to
+    // silence; elsewhere the clippers hold the damage to finite samples.
+    struct Case
+    {
+        const char* id;
+        bool silent;
+    };
+    for (const Case& c : { Case { "ceiling", true }, Case { "turbulence", false }, Case { "deepres", false } })
+    {
+        SCOPED_TRACE (c.id);
+        Rig rig (48000.0);
+        rig.set ("gurgle", 1.0f);
+        rig.set ("ceiling", 0.0f);
+        rig.setRaw (c.id, std::numeric_limits<float>::quiet_NaN());
 
-    Signal l = testInput (2048), r = l;
-    rig.run (l, r);
-    EXPECT_TRUE (allZero (l) && allZero (r));
-    EXPECT_EQ (rig.engine.inspect().bubble, 0.0f);
-    EXPECT_EQ (rig.engine.readout.outPeak.load(), 0.0f);
-    EXPECT_FALSE (rig.engine.readout.hot.load());
+        Signal l = testInput (2048), r = l;
+        rig.run (l, r);
+        for (const Signal* s : { &l, &r })
+            for (const float x : *s)
+                ASSERT_LE (std::abs (x), 1.016129f);
+        if (c.silent)
+        {
+            EXPECT_TRUE (allZero (l) && allZero (r));
+            EXPECT_EQ (rig.engine.inspect().bubble, 0.0f);
+            EXPECT_EQ (rig.engine.readout.outPeak.load(), 0.0f);
+            EXPECT_FALSE (rig.engine.readout.hot.load());
+        }
+    }
 }
 
 TEST (GurrowEngineTest, OutputDoesNotDependOnTheBlockSize)
