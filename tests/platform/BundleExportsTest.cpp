@@ -7,15 +7,14 @@ using namespace UnitTestSupport;
 
 namespace
 {
-const char* const deliverableNames[] = { "Tamsel FX", "Vorsk FX", "Gurrow FX", "Marvane Chain" };
+// The deliverables this build makes (all four once every main file exists).
+juce::StringArray deliverableNames() { return juce::StringArray::fromTokens (MARVANE_DELIVERABLES, "|", ""); }
 
 std::vector<ComponentBundle> builtBundles()
 {
     std::vector<ComponentBundle> all;
-    juce::String error;
-    for (const auto* name : deliverableNames)
-        if (auto b = ComponentBundle::read (pluginDir().getChildFile (juce::String (name) + ".component"), error))
-            all.push_back (*b);
+    for (const auto& name : deliverableNames())
+        all.push_back (bundle (pluginDir(), name));
     return all;
 }
 
@@ -54,7 +53,6 @@ TEST (BundleExports, AllDeliverablesAreBuiltWithTheirDescriptions)
     const auto bundles = builtBundles();
     if (bundles.empty())
         GTEST_SKIP() << "no deliverable built yet";
-    ASSERT_EQ (bundles.size(), 4u);
     std::set<uint32_t> subtypes;
     for (const auto& b : bundles)
     {
@@ -63,7 +61,9 @@ TEST (BundleExports, AllDeliverablesAreBuiltWithTheirDescriptions)
         EXPECT_EQ (b.versionText, "1.0.0");
         subtypes.insert (b.description.subtype);
     }
-    EXPECT_EQ (subtypes.size(), 4u);
+    EXPECT_EQ (subtypes.size(), bundles.size());
+    for (const auto& b : ComponentBundle::findIn (pluginDir())) // nothing else in the folder
+        EXPECT_TRUE (deliverableNames().contains (b.name)) << b.name;
 }
 
 TEST (BundleExports, AllDeliverablesAndTwoInstancesOfOneShareAProcess)
@@ -117,4 +117,45 @@ TEST (BundleExports, AllDeliverablesAndTwoInstancesOfOneShareAProcess)
     units.clear();
     for (const auto& b : bundles)
         EXPECT_EQ (load (b).messageSystemRunning(), 0u);
+}
+
+TEST (BundleExports, EachDeliverableOpensItsOwnProcessor)
+{
+    struct Expected
+    {
+        const char* bundle;
+        const char* processor;
+        size_t parameters;
+        uint32_t programs;
+        const char* firstParameter;
+    };
+    const Expected table[] = {
+        { "Tamsel FX", "TAMSEL FX", 28, 10, "cutoff1" },
+        { "Vorsk FX", "VORSK FX", 28, 8, nullptr },
+        { "Gurrow FX", "GURROW FX", 28, 9, nullptr },
+        { "Marvane Chain", "MARVANE CHAIN", 85, 7, "order" },
+    };
+    const auto built = deliverableNames();
+    for (const auto& e : table)
+    {
+        if (!built.contains (e.bundle))
+            continue;
+        SCOPED_TRACE (e.bundle);
+        auto unit = open (load (bundle (pluginDir(), e.bundle)));
+        const auto props = unit->properties();
+        EXPECT_EQ (juce::String (props.name), e.processor);
+        EXPECT_DOUBLE_EQ (props.tailSeconds, 2.0);
+        EXPECT_EQ (props.midiInputs + props.midiOutputs, 0u);
+        EXPECT_EQ (unit->parameters().size(), e.parameters);
+        EXPECT_EQ (unit->api().presetCount (unit->handle()), e.programs);
+        EXPECT_EQ (unit->currentPreset(), 0);
+        if (e.firstParameter != nullptr)
+        {
+            EXPECT_EQ (juce::String (unit->parameters().front().identifier), e.firstParameter);
+            EXPECT_EQ (unit->parameters().front().id,
+                       static_cast<uint32_t> (juce::String (e.firstParameter).hashCode()) & 0x7fffffffu);
+        }
+        EXPECT_EQ (unit->api().supportsFormat (unit->handle(), 2, 1), MV_ERR_FORMAT_NOT_SUPPORTED);
+        EXPECT_EQ (unit->api().supportsFormat (unit->handle(), 1, 1), MV_OK);
+    }
 }
