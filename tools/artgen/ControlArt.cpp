@@ -343,6 +343,18 @@ void drawFaderTrack (juce::Graphics& g, const Palette& pal, juce::Rectangle<floa
                                 area.getCentreX() - 0.5f * thick, area.getY() + 10.0f, thick, area.getHeight() - 20.0f)
                           : juce::Rectangle<float> (
                                 area.getX() + 10.0f, area.getCentreY() - 0.5f * thick, area.getWidth() - 20.0f, thick);
+    // A flat bed under the whole travel, its rounded ends beyond the area:
+    // the plate's gradient would otherwise show at a thumb's edges when the
+    // thumb sits away from the spot it was cut from.
+    const auto bed = vertical ? area.expanded (0.0f, 8.0f) : area.expanded (8.0f, 0.0f);
+    g.setColour (pal.plate.darker (0.22f));
+    g.fillRoundedRectangle (bed, 8.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.3f));
+    if (vertical)
+        g.fillRect (bed.withWidth (2.0f));
+    else
+        g.fillRect (bed.withHeight (2.0f));
+
     g.setColour (pal.plateRim.withAlpha (0.6f));
     g.fillRoundedRectangle (slot.translated (1.0f, 1.5f), 0.5f * thick);
     g.setColour (juce::Colour (0xff0c0608));

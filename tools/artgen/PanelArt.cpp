@@ -173,7 +173,7 @@ juce::Image renderBackground (const Gen::ProductLayout& layout, const Palette& p
                nameOf ("ceiling").toUpperCase(),
                pal.ink,
                ceiling.getCentreX(),
-               ceiling.getBottom() + 8.0f,
+               ceiling.getBottom() + 13.0f,
                19.0f,
                110.0f,
                true);
@@ -206,12 +206,25 @@ juce::Image renderBackground (const Gen::ProductLayout& layout, const Palette& p
     {
         const auto& t = layout.toggles[i];
         const auto area = toRect (t.bounds);
+        const auto name = nameOf (t.id).toUpperCase();
+
+        // The lever switch is named beneath; the push button, which has a
+        // bottle or a knob below it in every effect, to its right.
         if (i == 0)
+        {
             drawLeverToggle (g, pal, area, false);
+            drawLabel (g, name, pal.ink, area.getCentreX(), area.getBottom() + 6.0f, 19.0f, 190.0f, true);
+        }
         else
+        {
             drawPushButton (g, pal, area);
-        drawLabel (
-            g, nameOf (t.id).toUpperCase(), pal.ink, area.getCentreX(), area.getBottom() + 6.0f, 19.0f, 160.0f, true);
+            g.setColour (pal.ink);
+            g.setFont (fitted (boldFont (19.0f), name, 230.0f));
+            g.drawText (name,
+                        juce::Rectangle<float> (area.getRight() + 10.0f, area.getCentreY() - 14.0f, 240.0f, 28.0f),
+                        juce::Justification::centredLeft,
+                        false);
+        }
     }
 
     for (int i = 0; i < layout.numBottles; ++i)
@@ -219,14 +232,8 @@ juce::Image renderBackground (const Gen::ProductLayout& layout, const Palette& p
         const auto& b = layout.bottles[i];
         drawEmptyBottle (g, b, i);
         const auto area = toRect (b.bounds);
-        drawLabel (g,
-                   nameOf (b.id).toUpperCase(),
-                   pal.ink,
-                   area.getCentreX(),
-                   area.getBottom() + 6.0f,
-                   21.0f,
-                   juce::jmax (140.0f, area.getWidth() + 40.0f),
-                   true);
+        drawLabel (
+            g, nameOf (b.id).toUpperCase(), pal.ink, area.getCentreX(), area.getBottom() + 6.0f, 21.0f, 180.0f, true);
     }
 
     return image;
