@@ -36,12 +36,14 @@ PanelPainter::PanelPainter (const Gen::ProductLayout& layoutIn,
                             const Readout& readoutIn,
                             const PanelColours& coloursIn,
                             const PanelDisplay& displayIn,
-                            const juce::Image& backgroundIn)
+                            const juce::Image& backgroundIn,
+                            BackgroundCache* backgroundCacheIn)
     : layout (layoutIn)
     , readout (readoutIn)
     , colours (coloursIn)
     , display (displayIn)
     , background (backgroundIn)
+    , backgroundCache (backgroundCacheIn)
 {
 }
 

@@ -15,6 +15,27 @@ struct PanelColours
     juce::Colour scopeBase, gridColour, lfoColour, modColour, scopeColour, ghostColour, accent, traceScreenBase;
 };
 
+/** The background artwork stretched over a panel of one size with high
+    resampling quality, kept between paints. Blitting the stretched copy gives
+    the same pixels as stretching the artwork on every paint at a fraction of
+    the cost; the copy is made again when the size or the artwork changes.
+    Under a scaling context (a high-density display) the artwork is stretched
+    directly, since the copy would no longer match the device pixels. */
+class BackgroundCache
+{
+public:
+    /** Draws `background` stretched over (0, 0, width, height); an invalid
+        image or an empty size draws nothing. */
+    void draw (juce::Graphics& g, const juce::Image& background, int width, int height);
+
+    /** The stretch itself, as done on every paint without a cache. */
+    static void stretch (juce::Graphics& g, const juce::Image& background, int width, int height);
+
+private:
+    juce::Image source;
+    juce::Image stretched;
+};
+
 /** Everything of a panel that is not a child widget: the background artwork,
     the trace screen (LFO and modulation traces, Vorsk's filled modulation
     area, Gurrow's spirals), the triggered scope, Tamsel's LED-bar meter, the
@@ -31,11 +52,13 @@ public:
                   const Readout& readout,
                   const PanelColours& colours,
                   const PanelDisplay& display,
-                  const juce::Image& background);
+                  const juce::Image& background,
+                  BackgroundCache* backgroundCache = nullptr);
 
     /** Draws the whole panel for a panel of the given size. */
     void paint (juce::Graphics& g, int width, int height) const;
 
+    /** Through the cache when there is one. */
     void drawBackground (juce::Graphics& g, int width, int height) const;
     void drawTraceScreen (juce::Graphics& g, float s) const;
     void drawScope (juce::Graphics& g, float s) const;
@@ -58,4 +81,5 @@ private:
     const PanelColours& colours;
     const PanelDisplay& display;
     const juce::Image& background;
+    BackgroundCache* backgroundCache;
 };

@@ -238,3 +238,45 @@ TEST (PanelPainter, TracesRunOldestToNewestFromTheWritePosition)
     EXPECT_GT (countDifferences (image, blank, rightTop), 10);
     EXPECT_EQ (countDifferences (image, blank, leftTop), 0);
 }
+
+TEST (PanelPainter, CachedBackgroundGivesTheSamePixelsAsStretchingEveryTime)
+{
+    // Artwork with detail at every scale: a smooth gradient crossed by a fine checker.
+    for (auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        SCOPED_TRACE (format == juce::Image::RGB ? "RGB" : "ARGB");
+        juce::Image art (format, 900, 473, true, juce::SoftwareImageType());
+        for (int y = 0; y < art.getHeight(); ++y)
+            for (int x = 0; x < art.getWidth(); ++x)
+                art.setPixelAt (x,
+                                y,
+                                juce::Colour ((juce::uint8) (x * 255 / 900),
+                                              (juce::uint8) (((x / 3 + y / 2) % 2) * 200),
+                                              (juce::uint8) (y * 255 / 473),
+                                              (juce::uint8) (format == juce::Image::RGB ? 255 : 128 + (x % 128))));
+
+        Scene direct (Gen::vorskLayout), cached (Gen::vorskLayout);
+        direct.background = art;
+        cached.background = art;
+        BackgroundCache cache;
+
+        for (int width : { 1344, 1000, 1344 })
+        {
+            SCOPED_TRACE (width);
+            const int height = width * 1414 / 2688;
+            juce::Image a (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Image b (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (a);
+                PanelPainter (direct.layout, *direct.readout, direct.colours, direct.display, direct.background)
+                    .paint (g, width, height);
+            }
+            {
+                juce::Graphics g (b);
+                PanelPainter (cached.layout, *cached.readout, cached.colours, cached.display, cached.background, &cache)
+                    .paint (g, width, height);
+            }
+            EXPECT_EQ (countDifferences (a, b, a.getBounds()), 0);
+        }
+    }
+}
