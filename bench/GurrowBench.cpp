@@ -2,32 +2,20 @@
 // (0 is the default program), and a floor: only the float maths-library calls
 // that the engine's per-sample algorithm makes, so engine / floor shows how
 // close the engine runs to the cost of its transcendental functions.
-//
-// Counters: ns_per_sample is the time per stereo sample, realtime the seconds
-// of audio rendered per second of CPU time.
+
+#include "EngineBench.h"
 
 #include "core/FloatMath.h"
 #include "core/GurrowEngine.h"
-#include "support/EngineRig.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-void setCounters (benchmark::State& state)
-{
-    const double samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["ns_per_sample"] =
-        benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-}
+using bench::blockSize;
+using bench::sampleRate;
+using bench::setCounters;
 
 /** Something to blow into the bottle: a breathy phrase of two notes that
     swell and fade twice a second, with a little hiss, mirrored on the right. */
@@ -49,43 +37,7 @@ void makeInput (std::vector<float>& left, std::vector<float>& right, int numSamp
     }
 }
 
-void engine (benchmark::State& state)
-{
-    const auto preset = static_cast<size_t> (state.range (0));
-    EngineRig<GurrowEngine> rig (sampleRate, blockSize);
-    rig.applyPreset (static_cast<int> (preset));
-    state.SetLabel (GurrowEngine::presets()[preset].name);
-
-    // A second of input, played block by block and looped.
-    std::vector<float> inLeft, inRight;
-    const int numBlocks = static_cast<int> (sampleRate) / blockSize;
-    makeInput (inLeft, inRight, numBlocks * blockSize);
-    std::vector<float> left (blockSize), right (blockSize);
-
-    int block = 0;
-    auto runBlock = [&]
-    {
-        const auto offset = static_cast<std::ptrdiff_t> (block * blockSize);
-        std::copy_n (inLeft.begin() + offset, blockSize, left.begin());
-        std::copy_n (inRight.begin() + offset, blockSize, right.begin());
-        rig.engine.process (left.data(), right.data(), blockSize);
-        block = (block + 1) % numBlocks;
-    };
-
-    // The processors flush denormals around every block; so does the bench.
-    juce::ScopedNoDenormals noDenormals;
-    for (int i = 0; i < numBlocks; ++i) // fill the pipes and the echo
-        runBlock();
-
-    for (auto _ : state)
-    {
-        runBlock();
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-    }
-    setCounters (state);
-}
+void engine (benchmark::State& state) { bench::runEngine<GurrowEngine> (state, makeInput); }
 
 /** Per stereo sample: the two LFO sines with their phase floors and the
     breath's exponential; per channel six filter tangents (air, hollow body,
@@ -135,13 +87,4 @@ void floorCalls (benchmark::State& state)
 BENCHMARK (engine)->DenseRange (0, 8)->Unit (benchmark::kMicrosecond);
 BENCHMARK (floorCalls)->Unit (benchmark::kMicrosecond);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main (int argc, char** argv) { return bench::runAll (argc, argv); }
