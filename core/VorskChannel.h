@@ -1,7 +1,7 @@
 #pragma once
 
-// The two halves of VorskEngine::Channel. They are templates over the
-// smoother and live in a header so that the engine's block loop inlines them.
+// The steps of VorskEngine::Channel. They live in a header so that the
+// engine's per-sample work inlines them.
 
 #include "core/FloatMath.h"
 #include "core/Shaping.h"
@@ -12,8 +12,7 @@
 #include <cmath>
 
 inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
-    : sampleRate (rate)
-    , subTrackK (1.0f - dsp::onePolePole (150.0f, rate))
+    : subTrackK (1.0f - dsp::onePolePole (150.0f, rate))
     , subLpK (1.0f - dsp::onePolePole (90.0f, rate))
     , bassK (1.0f - dsp::onePolePole (100.0f, rate))
     , fastAttack (std::exp (-1.0f / (rate * 0.001f)))
@@ -24,13 +23,13 @@ inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
 }
 
 template<class Smoother>
-float VorskEngine::Channel::pre (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co)
+inline VorskEngine::Channel::Sweep
+VorskEngine::Channel::preSweep (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co)
 {
     const auto& v = sm.v;
     const float xin = x * v[pInput];
 
-    const float lowCutPole = dsp::onePolePole (std::max (v[pLowcut], 1.0f), co.sampleRate);
-    const float h = xin - lowCutLp.process (xin, 1.0f - lowCutPole);
+    const float h = xin - lowCutLp.process (xin, co.lowCutK);
 
     const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
 
@@ -66,18 +65,22 @@ float VorskEngine::Channel::pre (float x, const Smoother& sm, float lfo, bool sc
 
     // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
     const float oct = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
-    const float fc = dsp::exp2 (oct) * v[pCutoff];
-    filter.tick (u, dsp::svfG (fc, co.sampleRate), k);
+    return { u, k, oct };
+}
+
+inline float VorskEngine::Channel::preFilter (const Sweep& sw, float g, float b)
+{
+    const float k = sw.k;
+    filter.tick (sw.u, g, k);
 
     const float bpN = (filter.band * k) * 1.6f;
-    const float b = v[pBandpass];
     if (b < 0.5f)
         return (bpN - filter.low) * (b + b) + filter.low;
     return (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
 }
 
 template<class Smoother>
-float VorskEngine::Channel::post (float x, const Smoother& sm, bool scream, const Coefficients& co)
+inline float VorskEngine::Channel::post (float x, const Smoother& sm, bool scream, const Coefficients& co)
 {
     const auto& v = sm.v;
 

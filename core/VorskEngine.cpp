@@ -19,6 +19,8 @@ void VorskEngine::prepareCoefficients()
 {
     coeffs = Channel::Coefficients (sampleRate);
     limiterRelease = std::exp (-1.0f / (sampleRate * 0.06f));
+    lowCutK.clear();
+    compRelease.clear();
 }
 
 void VorskEngine::reset()
@@ -41,23 +43,37 @@ void VorskEngine::processSample (float& l, float& r)
     const auto& v = smoother.v;
 
     lfo.advance (v[pSpeed], 0.0f, sampleRate);
-    const float lfoL = vd::pulseShape (lfo.value (0.0f, 0.0f, 0.0f), v[pPulse]);
-    const float lfoR = vd::pulseShape (lfo.value (0.5f * v[pSpread], 0.0f, 0.0f), v[pPulse]);
+    const float sineL = lfo.value (0.0f, 0.0f, 0.0f);
+    const float sineR = lfo.value (0.5f * v[pSpread], 0.0f, 0.0f);
+    const float lfoL = vd::pulseShape (sineL, v[pPulse]);
+    const float lfoR = vd::pulseShape (sineR, v[pPulse]);
 
-    const float preL = left.pre (l, smoother, lfoL, scream, coeffs);
-    const float preR = right.pre (r, smoother, lfoR, scream, coeffs);
+    const float rate = sampleRate;
+    coeffs.lowCutK =
+        lowCutK.get (v[pLowcut], [rate] (float hz) { return 1.0f - dsp::onePolePole (std::max (hz, 1.0f), rate); });
+
+    const auto swL = left.preSweep (l, smoother, lfoL, scream, coeffs);
+    const auto swR = right.preSweep (r, smoother, lfoR, scream, coeffs);
+    const float fcL = dsp::exp2 (swL.oct) * v[pCutoff];
+    const float fcR = dsp::exp2 (swR.oct) * v[pCutoff];
+    const float gL = dsp::svfG (fcL, rate);
+    const float gR = dsp::svfG (fcR, rate);
+    const float preL = left.preFilter (swL, gL, v[pBandpass]);
+    const float preR = right.preFilter (swR, gR, v[pBandpass]);
 
     // Linked compressor; the left channel's LFO pumps the one threshold.
     const float peak = std::max (std::abs (preL), std::abs (preR));
-    const float c = peak > detector ? coeffs.fastAttack
-                                    : std::exp (-1.0f / ((std::max (v[pRelease], 0.01f) * 0.001f) * sampleRate));
+    const float c = peak > detector
+                        ? coeffs.fastAttack
+                        : compRelease.get (v[pRelease],
+                                           [rate] (float ms)
+                                           { return std::exp (-1.0f / ((std::max (ms, 0.01f) * 0.001f) * rate)); });
     detector = vd::detectorStep (detector, peak, c);
     const float level = vd::levelDb (detector);
     const float threshold = vd::thresholdDb (v[pSquash], v[pVorsk], v[pPressure], lfoL);
     const float slope = vd::slope (vd::ratio (v[pSquash], v[pVorsk]));
     const float gr = vd::gainReductionDb (level - threshold, slope);
     const float gain = dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
-    meterMin = std::min (meterMin, vd::reductionGain (gr));
 
     float postL = left.post (preL * gain, smoother, scream, coeffs);
     float postR = right.post (preR * gain, smoother, scream, coeffs);
@@ -84,6 +100,10 @@ void VorskEngine::processSample (float& l, float& r)
         l = 0.0f;
         r = 0.0f;
     }
+
+    // Without reduction the gain is exactly 1, which cannot lower the minimum.
+    if (gr > 0.0f)
+        meterMin = std::min (meterMin, vd::reductionGain (gr));
 
     lastLfoL = lfoL;
     lastGrDb = gr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedCoefficient.h"
 #include "core/EngineFrame.h"
 #include "core/EnvFollower.h"
 #include "core/OnePole.h"
@@ -62,30 +63,48 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
-    /** The per-channel signal chain, split in two halves around the linked
-        compressor. Both halves read the engine's smoothed values (sm.v) and
-        change only the channel's own state. Defined in core/VorskChannel.h. */
+    /** The per-channel signal chain, split around the linked compressor:
+        pre (input gain, low cut, pre-drive, sub-octave, bass boost, swept
+        filter) and post (punch, saturation, juice, morph, clip, DC blocker).
+        pre runs in two steps, preSweep and preFilter, with the cutoff's
+        base-2 power and the filter's tangent between them, so that the engine
+        can put the two channels' maths-library calls side by side and let
+        their latencies overlap. Every step reads the engine's smoothed values
+        (sm.v) and changes only the channel's own state. Defined in
+        core/VorskChannel.h. */
     class Channel
     {
     public:
-        /** Values fixed by the sample rate, computed once per prepare. */
+        /** Values both channels share: fixed by the sample rate (computed
+            once per prepare) or by a smoothed control (set by the engine
+            once per sample). */
         struct Coefficients
         {
             explicit Coefficients (float sampleRate);
 
-            float sampleRate;
-            float subTrackK;               // one-pole steps (1 - pole): 150 Hz,
+            float lowCutK = 0.0f;          // one-pole step (1 - pole) of the low cut, per sample
+            float subTrackK;               // one-pole steps: 150 Hz,
             float subLpK;                  // 90 Hz
             float bassK;                   // and 100 Hz
             float fastAttack, fastRelease; // transient envelopes' poles: 1 ms / 40 ms
             float slowAttack, slowRelease; // 25 ms / 250 ms
         };
 
-        /** Input gain, low cut, pre-drive, sub-octave, bass boost and the
-            swept filter; x is the input sample as received, lfo this
+        /** What preSweep hands to the filter: its input, damping and the
+            sweep in octaves above the "cutoff" control. */
+        struct Sweep
+        {
+            float u, k, oct;
+        };
+
+        /** pre up to the filter; x is the input sample as received, lfo this
             channel's pulse-shaped LFO value. */
         template<class Smoother>
-        float pre (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co);
+        Sweep preSweep (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co);
+
+        /** pre's filter step with the coefficient g = svfG(2^oct * cutoff)
+            and the low/band/high blend b; returns pre's output. */
+        float preFilter (const Sweep& sw, float g, float b);
 
         /** Punch, saturation, juice, morph, clip and the DC blocker on the
             compressed sample. */
@@ -131,6 +150,7 @@ private:
 
     Channel::Coefficients coeffs { 44100.0f };
     float limiterRelease = 0.0f; // 60 ms pole
+    dsp::CachedCoefficient lowCutK, compRelease;
 
     // Per block: the raw toggles and the smallest reduction so far.
     bool scream = false;
