@@ -106,6 +106,15 @@ TEST_F (EngineFrameTest, TracePointsFallEvery256SamplesAcrossBlocks)
     EXPECT_EQ (engine.readout.lfoTrace[1].load(), 512.0f);
     EXPECT_EQ (engine.readout.lfoTrace[2].load(), 768.0f);
     EXPECT_EQ (engine.readout.scopePos.load(), 1000);
+
+    // Both rings wrap: 131172 samples in all make 512 + 0 trace points and
+    // leave the scope 131172 mod 4096 = 100 samples on.
+    for (int block = 0; block < 1300; ++block)
+        run (100);
+    run (172);
+    EXPECT_EQ (engine.readout.tracePos.load(), 0);
+    EXPECT_EQ (engine.readout.lfoTrace[511].load(), 131072.0f);
+    EXPECT_EQ (engine.readout.scopePos.load(), 100);
 }
 
 TEST_F (EngineFrameTest, EmptyBlockServesAPendingPanicAndPublishesZeroLevels)
