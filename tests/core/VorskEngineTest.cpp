@@ -1,4 +1,5 @@
 #include "core/VorskEngine.h"
+#include "core/VorskChannel.h"
 #include "core/VorskDynamics.h"
 #include "core/VorskShapers.h"
 #include "support/EngineRig.h"
@@ -235,6 +236,91 @@ TEST_F (VorskEngineTest, SubDeepAddsTheOctaveBelow)
         const double ratio = magnitudeAt (left, 50.0, settled) / magnitudeAt (left, 100.0, settled);
         EXPECT_GE (ratio, c.least);
         EXPECT_LE (ratio, c.most);
+    }
+}
+
+TEST (VorskChannel, SubOctaveFlipsOncePerInputPeriod)
+{
+    // One channel on its own, every control at its default, "subdeep" at 1.
+    dsp::Smoother<VorskEngine::numParams> sm;
+    for (int i = 0; i < VorskEngine::numParams; ++i)
+        sm.v[i] = VorskEngine::paramDefs()[static_cast<size_t> (i)].defaultValue;
+    sm.v[VorskEngine::pInput] = 1.0f; // 0 dB
+    sm.v[VorskEngine::pSubdeep] = 1.0f;
+
+    VorskEngine::Channel channel;
+    VorskEngine::Channel::Coefficients co (static_cast<float> (rate));
+    co.lowCutK = 1.0f - dsp::onePolePole (sm.v[VorskEngine::pLowcut], static_cast<float> (rate));
+
+    const auto input = sine (100.0f, 0.5f, 48000);
+    int flips = 0;
+    float sign = channel.subSign;
+    for (float x : input)
+    {
+        channel.preSweep (x, sm, 0.0f, false, co);
+        flips += channel.subSign != sign ? 1 : 0;
+        sign = channel.subSign;
+    }
+    EXPECT_NEAR (flips, 100, 1);
+}
+
+TEST (VorskEngineTraces, TraceTheShapedLfoAndThePumpedThreshold)
+{
+    EngineRig<VorskEngine> r { rate };
+    r.set ("depth", 0.5f);
+    r.set ("pressure", 1.0f);
+    r.set ("speed", 5.0f);
+    std::vector<float> left (25600, 0.0f), right (25600, 0.0f);
+    r.run (left, right);
+
+    // In silence nothing is reduced: the modulation trace is the LFO itself.
+    int moving = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const float lfoPoint = r.engine.readout.lfoTrace[i].load();
+        ASSERT_EQ (lfoPoint, 0.5f * r.engine.readout.modTrace[i].load()) << "point " << i;
+        moving += std::abs (lfoPoint) > 0.25f ? 1 : 0;
+    }
+    EXPECT_GT (moving, 10);
+
+    // A loud signal pulls the threshold trace down by 1 per 24 dB of reduction.
+    EngineRig<VorskEngine> loud { rate };
+    loud.set ("squash", 1.0f);
+    loud.set ("pressure", 0.0f);
+    left = sine (200.0f, 0.9f, 25600);
+    right = left;
+    loud.run (left, right);
+    EXPECT_LT (loud.engine.readout.modTrace[99].load(), -0.1f);
+}
+
+TEST (VorskEngineLimiter, KeepsTheSignalIntoTheCeilingClipBelowTheCeiling)
+{
+    // With the limiter the ceiling's clipper sees at most the ceiling, so the
+    // output stays within softClip(1) of it; without, it runs up to the clamp.
+    const float ceiling = dsp::dbToGain (-6.0f, -100.0f);
+    struct Case
+    {
+        bool limiter;
+        float least, most;
+    };
+    const Case cases[] = { { true, 0.5f * ceiling, dsp::softClip (1.0f) * ceiling * 1.0001f },
+                           { false, dsp::softClip (1.5f) * ceiling, 1.02f * ceiling } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.limiter);
+        EngineRig<VorskEngine> r { rate };
+        r.set ("limiter", c.limiter ? 1.0f : 0.0f);
+        r.set ("ceiling", -6.0f);
+        r.set ("input", 12.0f);
+        r.set ("squash", 0.0f);
+        r.set ("vorsk", 0.0f);
+        r.set ("clip", 0.0f);
+        auto left = sine (150.0f, 0.9f, 9600);
+        auto right = left;
+        r.run (left, right);
+        const float peak = r.engine.readout.outPeak.load();
+        EXPECT_GE (peak, c.least);
+        EXPECT_LE (peak, c.most);
     }
 }
 
