@@ -73,6 +73,8 @@ inline float VorskEngine::Channel::preFilter (const Sweep& sw, float g, float b)
     const float k = sw.k;
     filter.tick (sw.u, g, k);
 
+    // "bandpass" blends low-pass (0), the normalised band-pass lifted by 1.6
+    // (0.5) and high-pass (1).
     const float bpN = (filter.band * k) * 1.6f;
     if (b < 0.5f)
         return (bpN - filter.low) * (b + b) + filter.low;

@@ -61,7 +61,9 @@ void VorskEngine::processSample (float& l, float& r)
     const float preL = left.preFilter (swL, gL, v[pBandpass]);
     const float preR = right.preFilter (swR, gR, v[pBandpass]);
 
-    // Linked compressor; the left channel's LFO pumps the one threshold.
+    // Linked compressor; the left channel's LFO pumps the one threshold. The
+    // detector attacks in 1 ms (the punch's fast attack pole) and releases
+    // with "release".
     const float peak = std::max (std::abs (preL), std::abs (preR));
     const float c = peak > detector
                         ? coeffs.fastAttack
