@@ -456,5 +456,20 @@ TEST (TamselEngine, MetersFollowTheLeftChannel)
     EXPECT_GT (rig.engine.readout.squeakPeak.load(), 0.0f);
     EXPECT_GT (rig.engine.readout.feedbackPeak.load(), 0.0f);
     EXPECT_EQ (rig.engine.readout.engineMeter.load(), 0.0f);
+
+    // Switched off, the resonator holds its last output and the meter keeps
+    // showing it until a panic.
+    rig.setRaw ("squeak", 0.0f);
+    l = testSignal (24000, 0.8f); // the smoothed amount falls below 0.001
+    r = l;
+    rig.run (l, r);
+    const float held = std::abs (rig.engine.channel (0).squeakOut);
+    ASSERT_GT (held, 0.0f);
+    l = testSignal (512, 0.8f, 9);
+    rig.run (l, r);
+    EXPECT_EQ (rig.engine.readout.squeakPeak.load(), held);
+    rig.engine.resetPending.exchange (true);
+    rig.run (l, r);
+    EXPECT_EQ (rig.engine.readout.squeakPeak.load(), 0.0f);
 }
 } // namespace
