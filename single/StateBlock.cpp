@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 namespace
 {
@@ -52,8 +53,22 @@ juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree
         return {};
 
     auto state = juce::ValueTree::fromXml (*xml);
+    std::set<juce::String> stored;
     for (auto child : state)
+    {
         mendValue (tree, child);
+        stored.insert (child.getProperty (idId).toString());
+    }
+
+    // The parameter tree would set a parameter without an entry to its default.
+    for (auto* param : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            if (stored.count (ranged->getParameterID()) == 0)
+                state.appendChild (
+                    juce::ValueTree ("PARAM",
+                                     { { idId, ranged->getParameterID() },
+                                       { valueId, tree.getRawParameterValue (ranged->getParameterID())->load() } }),
+                    nullptr);
     return state;
 }
 

@@ -22,10 +22,11 @@ using Attributes = std::initializer_list<std::pair<const char*, int>>;
 void write (juce::AudioProcessorValueTreeState& tree, Attributes attributes, juce::MemoryBlock& dest);
 
 /** The tree stored in a block, or an invalid tree when the block is not one
-    of this tree's. Every "value" that would leave its parameter's range or
-    is not a number is mended on the way: a number outside the range is
-    limited to it, and a value that is not a number is dropped, so that
-    parameter goes back to its default. */
+    of this tree's. On the way, a parameter the block has no entry for gets
+    one with its current value, so that it keeps it; and every "value" that
+    would leave its parameter's range or is not a number is mended: a number
+    outside the range is limited to it, and a value that is not a number is
+    dropped, so that parameter goes back to its default. */
 juce::ValueTree read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes);
 
 /** An integer attribute of a restored root: its decimal text (leading blanks

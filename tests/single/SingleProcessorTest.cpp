@@ -6,6 +6,7 @@
 #include "panel/generated/TamselLayout.h"
 #include "panel/generated/VorskLayout.h"
 #include "support/EngineRig.h"
+#include "support/ProcessorCases.h"
 #include "support/StateBytes.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,7 @@ struct Deliverable<GurrowEngine>
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-/** A deterministic test signal: a low sine under noise, at about -6 dBFS. */
-std::vector<float> signal (int n, int seed)
-{
-    juce::Random random (seed);
-    std::vector<float> s (static_cast<size_t> (n));
-    for (int i = 0; i < n; ++i)
-        s[static_cast<size_t> (i)] =
-            0.3f * std::sin (0.01f * static_cast<float> (i)) + 0.2f * (random.nextFloat() * 2.0f - 1.0f);
-    return s;
-}
+using ProcessorCases::signal;
 
 template<class E>
 class SingleProcessorTest : public ::testing::Test
@@ -91,16 +83,7 @@ protected:
         processor.processBlock (buffer, midi);
     }
 
-    static juce::AudioBuffer<float> buffer (int channels, int n)
-    {
-        juce::AudioBuffer<float> b (channels, n);
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto s = signal (n, 17 + ch);
-            b.copyFrom (ch, 0, s.data(), n);
-        }
-        return b;
-    }
+    static juce::AudioBuffer<float> buffer (int channels, int n) { return ProcessorCases::block (channels, n); }
 
     /** The engine alone, at preset 0, prepared like the processor. */
     static std::unique_ptr<EngineRig<E>> reference()
@@ -201,11 +184,7 @@ TYPED_TEST (SingleProcessorTest, StereoBlockIsTheEngineRunDirectly)
 
     auto b = this->buffer (2, blockSize);
     this->process (b);
-    for (int i = 0; i < blockSize; ++i)
-    {
-        ASSERT_EQ (b.getSample (0, i), left[static_cast<size_t> (i)]) << i;
-        ASSERT_EQ (b.getSample (1, i), right[static_cast<size_t> (i)]) << i;
-    }
+    ProcessorCases::expectStereo (b, left, right);
 }
 
 TYPED_TEST (SingleProcessorTest, BypassAndEmptyBlocksLeaveEngineAndBufferAlone)
@@ -257,10 +236,7 @@ TYPED_TEST (SingleProcessorTest, BypassAndEmptyBlocksLeaveEngineAndBufferAlone)
 TYPED_TEST (SingleProcessorTest, MonoIsTheMeanOfBothEngineOutputsAndGrowsTheScratch)
 {
     auto& p = this->processor;
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (juce::AudioChannelSet::mono());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (p.setBusesLayout (mono));
+    ASSERT_TRUE (p.setBusesLayout (ProcessorCases::monoLayout()));
     p.prepareToPlay (rate, blockSize);
     EXPECT_EQ (p.monoScratch.size(), 4096u);
 
@@ -275,8 +251,7 @@ TYPED_TEST (SingleProcessorTest, MonoIsTheMeanOfBothEngineOutputsAndGrowsTheScra
     auto b = this->buffer (1, n);
     this->process (b);
     EXPECT_EQ (p.monoScratch.size(), static_cast<size_t> (n));
-    for (int i = 0; i < n; ++i)
-        ASSERT_EQ (b.getSample (0, i), (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]) * 0.5f) << i;
+    ProcessorCases::expectMean (b, left, right);
 
     p.prepareToPlay (rate, 8192);
     EXPECT_EQ (p.monoScratch.size(), 8192u);
@@ -334,7 +309,7 @@ TYPED_TEST (SingleProcessorTest, SaveThenRestoreGivesBackValuesAndProgramWithout
     typename TestFixture::Processor q { Deliverable<TypeParam>::layout() };
     q.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (q.getCurrentProgram(), 3);
-    EXPECT_EQ (this->raws (q.apvts), saved);
+    ProcessorCases::expectRestored (this->raws (q.apvts), saved);
 
     // Saving the restored state again gives the same block.
     juce::MemoryBlock again;
@@ -379,6 +354,11 @@ TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         }
         EXPECT_EQ (p.getCurrentProgram(), c.program);
         EXPECT_EQ (p.apvts.getRawParameterValue (this->editable().id)->load(), this->editable().minValue);
+
+        // A parameter the block does not name keeps its value.
+        auto after = this->raws (p.apvts);
+        after[0] = before[0];
+        EXPECT_EQ (after, before);
         if (c.program >= p.getNumPrograms())
         {
             EXPECT_EQ (p.getProgramName (c.program), juce::String());
@@ -391,21 +371,7 @@ TYPED_TEST (SingleProcessorTest, MalformedBlocksChangeNothing)
 {
     const juce::String xml = "<STATE program=\"4\"><PARAM id=\"bypass\" value=\"1\"/></STATE>";
     const auto good = StateBytes::wrap (xml);
-    struct Case
-    {
-        const char* how;
-        juce::MemoryBlock block;
-    };
-    const Case cases[] = {
-        { "empty", {} },
-        { "8 bytes", StateBytes::raw (StateBytes::magic, 60) },
-        { "other magic", StateBytes::raw (0x21324357, xml.getNumBytesAsUTF8(), xml) },
-        { "zero length", StateBytes::raw (StateBytes::magic, 0, xml) },
-        { "negative length", StateBytes::raw (StateBytes::magic, -1, xml) },
-        { "not xml", StateBytes::raw (StateBytes::magic, 20, "this is no xml text") },
-        { "cut short", StateBytes::raw (StateBytes::magic, xml.getNumBytesAsUTF8(), xml.substring (0, 30)) },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : StateBytes::malformed (xml))
     {
         SCOPED_TRACE (c.how);
         auto& p = this->processor;
@@ -456,33 +422,5 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
     }
 }
 
-TYPED_TEST (SingleProcessorTest, BusLayouts)
-{
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        const char* how;
-        juce::Array<Set> in, out;
-        bool supported;
-    };
-    const Case cases[] = {
-        { "mono", { Set::mono() }, { Set::mono() }, true },
-        { "stereo", { Set::stereo() }, { Set::stereo() }, true },
-        { "mono in, stereo out", { Set::mono() }, { Set::stereo() }, false },
-        { "stereo in, mono out", { Set::stereo() }, { Set::mono() }, false },
-        { "no input bus", {}, { Set::stereo() }, false },
-        { "no output bus", { Set::stereo() }, {}, false },
-        { "disabled input", { Set::disabled() }, { Set::stereo() }, false },
-        { "5.1", { Set::create5point1() }, { Set::create5point1() }, false },
-        { "discrete two", { Set::discreteChannels (2) }, { Set::discreteChannels (2) }, false },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.how);
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses = c.in;
-        layout.outputBuses = c.out;
-        EXPECT_EQ (this->processor.isBusesLayoutSupported (layout), c.supported);
-    }
-}
+TYPED_TEST (SingleProcessorTest, BusLayouts) { ProcessorCases::expectBusLayouts (this->processor); }
 } // namespace

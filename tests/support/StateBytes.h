@@ -19,6 +19,8 @@ inline juce::MemoryBlock wrap (const juce::String& xmlText)
     return block;
 }
 
+constexpr uint32_t magic = 0x21324356; // "VC2!"
+
 /** A header with the given magic and stored length, followed by text. */
 inline juce::MemoryBlock raw (uint32_t magic, int32_t storedLength, const juce::String& text = {})
 {
@@ -31,7 +33,28 @@ inline juce::MemoryBlock raw (uint32_t magic, int32_t storedLength, const juce::
     return block;
 }
 
-constexpr uint32_t magic = 0x21324356; // "VC2!"
+struct Malformed
+{
+    const char* how;
+    juce::MemoryBlock block;
+};
+
+/** Blocks that must be refused, built around a well-formed state text: too
+    short, another magic, a stored length of 0 or below, text that is not XML
+    or is cut short. */
+inline std::vector<Malformed> malformed (const juce::String& xml)
+{
+    const auto length = static_cast<int32_t> (xml.getNumBytesAsUTF8());
+    return {
+        { "empty", {} },
+        { "8 bytes", raw (magic, 60) },
+        { "other magic", raw (magic ^ 0xff000000u, length, xml) },
+        { "zero length", raw (magic, 0, xml) },
+        { "negative length", raw (magic, -1, xml) },
+        { "not xml", raw (magic, 20, "this is no xml text") },
+        { "cut short", raw (magic, length, xml.substring (0, 30)) },
+    };
+}
 
 /** The XML text of a wrapped block, or empty when it does not unwrap. */
 inline juce::String text (const juce::MemoryBlock& block)

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "chain/ChainPrograms.h"
+#include "core/GurrowEngine.h"
+#include "core/TamselEngine.h"
+#include "core/VorskEngine.h"
+#include "single/HostBus.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <vector>
+
+/** The three effects in series as one plug-in processor: the stage order
+    ("order") and every stage's own 28 parameters under its prefix, each
+    stage switched by its own bypass. The host's programs are the chain
+    programs; the stage presets are chosen through SlotPresets.
+
+    Threads: processBlock on the render thread takes no lock and, once
+    prepared, allocates nothing unless a mono block outgrows every size
+    announced; it reads "order" once and each stage's bypass just before that
+    stage. Programs and state run on whatever thread the host calls them
+    from; currentProgram and slot are read whole from any thread. */
+class ChainProcessor : public juce::AudioProcessor
+{
+public:
+    ChainProcessor();
+    ~ChainProcessor() override;
+
+    const juce::String getName() const override { return "MARVANE CHAIN"; }
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    double getTailLengthSeconds() const override { return 2.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+
+    // The editor comes with the chain's panels.
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    int getNumPrograms() override { return numChainPrograms; }
+    int getCurrentProgram() override { return currentProgram.load(); }
+
+    /** Applies a chain program: for each stage in stage order its preset (and
+        the record of it in slot) and its bypass, last the stage order. An
+        index out of range changes nothing. */
+    void setCurrentProgram (int index) override;
+
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Takes back the parameter values, the program and the stage presets;
+        nothing is applied again. A block that is not this plug-in's state
+        changes nothing. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }
+
+    /** The ParamDef table of a stage: 0 Tamsel, 1 Vorsk, anything else Gurrow. */
+    const std::vector<ParamDef>& defs (int stage) const;
+
+    /** The factory presets of a stage, mapped like defs(). */
+    static const std::vector<FactoryPreset>& stagePresets (int stage);
+
+    /** The engine of a stage (0, 1 or 2). */
+    EngineBase& engine (int stage);
+
+    /** The row of orders that a raw "order" value selects: truncated toward
+        zero and limited to 0..5; not a number selects row 0. */
+    static int orderRow (float rawOrder);
+
+    juce::AudioProcessorValueTreeState apvts;
+    TamselEngine tamsel;
+    VorskEngine vorsk;
+    GurrowEngine gurrow;
+    std::atomic<int> slot[numStages] {}; ///< per stage, the factory preset last chosen
+    std::atomic<int> currentProgram { 0 };
+    MonoScratch monoScratch; ///< the right channel on a mono bus
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout();
+
+    // The tree's raw values of "order" and of each stage's bypass; the
+    // parameter set never changes, so they are found once.
+    std::atomic<float>* orderValue = nullptr;
+    std::atomic<float>* bypassValue[numStages] {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainProcessor)
+};

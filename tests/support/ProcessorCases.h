@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <vector>
+
+/** What the processor tests share: a test signal, host blocks and the bus
+    layouts that both processors must accept or refuse. */
+namespace ProcessorCases
+{
+/** A deterministic test signal: a low sine under noise, at about -6 dBFS. */
+inline std::vector<float> signal (int n, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> s (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        s[static_cast<size_t> (i)] =
+            0.3f * std::sin (0.01f * static_cast<float> (i)) + 0.2f * (random.nextFloat() * 2.0f - 1.0f);
+    return s;
+}
+
+/** A host block whose channel ch holds signal (n, 17 + ch). */
+inline juce::AudioBuffer<float> block (int channels, int n)
+{
+    juce::AudioBuffer<float> b (channels, n);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto s = signal (n, 17 + ch);
+        b.copyFrom (ch, 0, s.data(), n);
+    }
+    return b;
+}
+
+/** Channels 0 and 1 of b hold exactly left and right. */
+inline void
+expectStereo (const juce::AudioBuffer<float>& b, const std::vector<float>& left, const std::vector<float>& right)
+{
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (b.getSample (0, i), left[static_cast<size_t> (i)]) << i;
+        ASSERT_EQ (b.getSample (1, i), right[static_cast<size_t> (i)]) << i;
+    }
+}
+
+/** Channel 0 of b holds exactly (left + right) * 0.5. */
+inline void
+expectMean (const juce::AudioBuffer<float>& b, const std::vector<float>& left, const std::vector<float>& right)
+{
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        ASSERT_EQ (b.getSample (0, i), (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]) * 0.5f) << i;
+}
+
+/** Values that went through a save and a restore: the parameter tree takes a
+    stored value only when it is not within a step of the float of the value
+    it holds, so a value may come back one step beside the one saved. */
+inline void expectRestored (const std::vector<float>& restored, const std::vector<float>& saved)
+{
+    ASSERT_EQ (restored.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_FLOAT_EQ (restored[i], saved[i]) << "parameter " << i;
+}
+
+inline juce::AudioProcessor::BusesLayout monoLayout()
+{
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    return mono;
+}
+
+struct BusCase
+{
+    const char* how;
+    juce::Array<juce::AudioChannelSet> in, out;
+    bool supported;
+};
+
+/** Matching mono or stereo only. */
+inline std::vector<BusCase> busCases()
+{
+    using Set = juce::AudioChannelSet;
+    return {
+        { "mono", { Set::mono() }, { Set::mono() }, true },
+        { "stereo", { Set::stereo() }, { Set::stereo() }, true },
+        { "mono in, stereo out", { Set::mono() }, { Set::stereo() }, false },
+        { "stereo in, mono out", { Set::stereo() }, { Set::mono() }, false },
+        { "no input bus", {}, { Set::stereo() }, false },
+        { "no output bus", { Set::stereo() }, {}, false },
+        { "disabled input", { Set::disabled() }, { Set::stereo() }, false },
+        { "5.1", { Set::create5point1() }, { Set::create5point1() }, false },
+        { "stereo in, 5.1 out", { Set::stereo() }, { Set::create5point1() }, false },
+        { "discrete two", { Set::discreteChannels (2) }, { Set::discreteChannels (2) }, false },
+    };
+}
+
+template<class Processor>
+void expectBusLayouts (const Processor& processor)
+{
+    for (const auto& c : busCases())
+    {
+        SCOPED_TRACE (c.how);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = c.in;
+        layout.outputBuses = c.out;
+        EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.supported);
+    }
+}
+} // namespace ProcessorCases
