@@ -127,6 +127,32 @@ TEST (BottleSlider, FirstChangeRisesAndOnlyRisesAboveTheThresholdSpawnBubbles)
     }
 }
 
+TEST (BottleSlider, BubblesKeepTheirPixelsWhenResizedAndNewOnesUseTheNewSize)
+{
+    Bottle b;
+    b.set (0.5);
+    const auto before = b.bottle.getBubbles();
+    ASSERT_EQ (before.size(), 2u);
+
+    b.bottle.setBounds (0, 0, 50, 100);
+    b.bottle.setScale (0.5f);
+    b.set (0.6);
+    const auto& after = b.bottle.getBubbles();
+    ASSERT_EQ (after.size(), 4u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (after[i].y, before[i].y);
+        EXPECT_EQ (after[i].radius, before[i].radius);
+    }
+    for (size_t i = 2; i < 4; ++i)
+    {
+        EXPECT_GE (after[i].y, 85.0f);
+        EXPECT_LE (after[i].y, 95.0f);
+        EXPECT_GE (after[i].radius, 1.2f); // (1.5 .. 4.5) x 0.5, never below 1.2
+        EXPECT_LE (after[i].radius, 2.25f);
+    }
+}
+
 TEST (BottleSlider, ARiseWithThirteenBubblesMakesFifteenAndWithFourteenNone)
 {
     Bottle b;

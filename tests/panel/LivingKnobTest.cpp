@@ -9,7 +9,10 @@ using namespace widgettest;
 
 namespace
 {
-constexpr float radius = 40.0f; // design pixels; the face image is 3 x radius square
+// Design pixels. At scale 1 the knob is a 240 px square centred on (120, 120);
+// big enough that a hundredth of the radius is almost a whole pixel.
+constexpr float R = 80.0f;
+constexpr float C = 1.5f * R;
 const juce::Colour faceColour (0xff2040e0u);
 const juce::Colour markColour (0xffff0000u);
 const juce::Colour accent (0xfff77f23u);
@@ -19,14 +22,14 @@ const juce::Colour dotColour (0xff2d2522u);
     o'clock, so the turn is visible. */
 juce::Image face()
 {
-    return render (120,
-                   120,
+    return render (240,
+                   240,
                    [] (juce::Graphics& g)
                    {
                        g.setColour (faceColour);
-                       g.fillEllipse (20.0f, 20.0f, 80.0f, 80.0f);
+                       g.fillEllipse (C - R, C - R, 2 * R, 2 * R);
                        g.setColour (markColour);
-                       g.fillRect (55, 35, 10, 10);
+                       g.fillRect (C - 5, C - R / 2 - 5, 10.0f, 10.0f);
                    });
 }
 
@@ -39,9 +42,9 @@ bool isAccent (juce::Colour c) { return c.getAlpha() > 100 && near (c.withAlpha 
 struct Knob
 {
     explicit Knob (int motion, float scale = 1.0f)
-        : knob (face(), radius, motion, accent)
+        : knob (face(), R, motion, accent)
     {
-        const auto side = juce::roundToInt (3.0f * radius * scale);
+        const auto side = juce::roundToInt (3.0f * R * scale);
         knob.setBounds (0, 0, side, side);
         knob.setRange (0.0, 1.0);
         if (scale != 0.5f)
@@ -55,6 +58,13 @@ struct Knob
 
     LivingKnob knob;
 };
+
+/** The face's outline for stretch factors (sx, sy) and downward shift dy (in
+    radii) at scale 1. */
+juce::Rectangle<float> outline (float sx, float sy, float dy = 0.0f)
+{
+    return { C - R * sx, C + dy * R - R * sy, 2 * R * sx, 2 * R * sy };
+}
 } // namespace
 
 TEST (LivingKnob, TurnsFaceAndDotWithTheValueThroughTwelveOClock)
@@ -83,17 +93,17 @@ TEST (LivingKnob, TurnsFaceAndDotWithTheValueThroughTwelveOClock)
 
         const auto a = juce::degreesToRadians (c.degrees);
         const auto mark = centroid (image, isMark);
-        EXPECT_NEAR (mark.x, 60.0f + 20.0f * std::sin (a), 1.0f);
-        EXPECT_NEAR (mark.y, 60.0f - 20.0f * std::cos (a), 1.0f);
+        EXPECT_NEAR (mark.x, C + 0.5f * R * std::sin (a), 1.0f);
+        EXPECT_NEAR (mark.y, C - 0.5f * R * std::cos (a), 1.0f);
 
         // The dark dot at 0.78 R; its highlight sits up and to the left in it.
         const auto dot = centroid (image, [] (juce::Colour px) { return near (px, dotColour, 12); });
-        EXPECT_NEAR (dot.x, 60.0f + 31.2f * std::sin (a), 1.5f);
-        EXPECT_NEAR (dot.y, 60.0f - 31.2f * std::cos (a), 1.5f);
+        EXPECT_NEAR (dot.x, C + 0.78f * R * std::sin (a), 1.5f);
+        EXPECT_NEAR (dot.y, C - 0.78f * R * std::cos (a), 1.5f);
         const auto highlight = accent.brighter (0.4f);
         const auto lit = centroid (image, [highlight] (juce::Colour px) { return near (px, highlight, 12); });
-        EXPECT_LT (lit.x, dot.x + 0.5f);
-        EXPECT_LT (lit.y, dot.y + 0.5f);
+        EXPECT_LT (lit.x, dot.x);
+        EXPECT_LT (lit.y, dot.y);
     }
 }
 
@@ -106,21 +116,20 @@ TEST (LivingKnob, GrowsOrSquashesWithTheValueAndMoreWhilePressed)
         double value;
         bool down;
         float scale;
-        juce::Rectangle<float> face; // expected face outline in component pixels
+        juce::Rectangle<float> face; // expected outline in component pixels
     };
     const Case cases[] {
-        { "plain, max, pressed", LivingKnob::plain, 1.0, true, 1.0f, { 20.0f, 20.0f, 80.0f, 80.0f } },
-        { "grow, min", LivingKnob::grow, 0.0, false, 1.0f, { 20.0f, 20.0f, 80.0f, 80.0f } },
-        { "grow, max", LivingKnob::grow, 1.0, false, 1.0f, { 17.2f, 17.2f, 85.6f, 85.6f } },
-        { "grow, max, pressed", LivingKnob::grow, 1.0, true, 1.0f, { 16.4f, 16.4f, 87.2f, 87.2f } },
-        { "squash, min", LivingKnob::squash, 0.0, false, 1.0f, { 20.0f, 20.0f, 80.0f, 80.0f } },
-        // 1.12 wide, 0.8 high, bottom edge kept at cy + R = 100
-        { "squash, max", LivingKnob::squash, 1.0, false, 1.0f, { 15.2f, 36.0f, 89.6f, 64.0f } },
-        // 1.16 wide, 0.74 high, bottom edge still at 100
-        { "squash, max, pressed", LivingKnob::squash, 1.0, true, 1.0f, { 13.6f, 40.8f, 92.8f, 59.2f } },
-        { "any motion code but 1 or 2 is plain", 7, 1.0, true, 1.0f, { 20.0f, 20.0f, 80.0f, 80.0f } },
+        { "plain, max, pressed", LivingKnob::plain, 1.0, true, 1.0f, outline (1.0f, 1.0f) },
+        { "grow, min", LivingKnob::grow, 0.0, false, 1.0f, outline (1.0f, 1.0f) },
+        { "grow, max", LivingKnob::grow, 1.0, false, 1.0f, outline (1.07f, 1.07f) },
+        { "grow, max, pressed", LivingKnob::grow, 1.0, true, 1.0f, outline (1.09f, 1.09f) },
+        { "squash, min", LivingKnob::squash, 0.0, false, 1.0f, outline (1.0f, 1.0f) },
+        // wider and flatter, the bottom edge kept at cy + R
+        { "squash, max", LivingKnob::squash, 1.0, false, 1.0f, outline (1.12f, 0.8f, 0.2f) },
+        { "squash, max, pressed", LivingKnob::squash, 1.0, true, 1.0f, outline (1.16f, 0.74f, 0.26f) },
+        { "any motion code but 1 or 2 is plain", 7, 1.0, true, 1.0f, outline (1.0f, 1.0f) },
         // Before the first layout pass the knob draws at half the design size.
-        { "plain, unscaled", LivingKnob::plain, 0.3, false, 0.5f, { 10.0f, 10.0f, 40.0f, 40.0f } },
+        { "plain, unscaled", LivingKnob::plain, 0.3, false, 0.5f, { R / 4, R / 4, R, R } },
     };
 
     for (const auto& c : cases)
@@ -145,17 +154,17 @@ TEST (LivingKnob, ShowsTheAccentArcOnlyWhileHoveredOrPressed)
     k.knob.mouseEnter (mouseEventOn (k.knob));
     const auto hovered = k.draw();
     // A 270 degree arc at 1.14 R: through twelve o'clock, not through six.
-    EXPECT_GT (count (hovered, isAccent), 300);
-    EXPECT_TRUE (isAccent (hovered.getPixelAt (60, 14)));
-    EXPECT_FALSE (isAccent (hovered.getPixelAt (60, 105)));
+    EXPECT_GT (count (hovered, isAccent), 600);
+    EXPECT_TRUE (isAccent (hovered.getPixelAt ((int)C, (int)(C - 1.14f * R))));
+    EXPECT_FALSE (isAccent (hovered.getPixelAt ((int)C, (int)(C + 1.14f * R))));
 
     k.knob.setValue (0.0, juce::dontSendNotification);
-    EXPECT_LT (count (k.draw(), isAccent), 20); // zero length at the minimum
+    EXPECT_LT (count (k.draw(), isAccent), 40); // zero length at the minimum
 
     k.knob.setValue (1.0, juce::dontSendNotification);
     k.knob.mouseExit (mouseEventOn (k.knob));
     EXPECT_EQ (count (k.draw(), isAccent), 0);
-    EXPECT_GT (count (k.draw (true), isAccent), 300); // dragging away from the knob keeps it
+    EXPECT_GT (count (k.draw (true), isAccent), 600); // dragging away from the knob keeps it
 }
 
 TEST (LivingKnob, TakesClicksOnlyWithinTheCircleAroundItsCentre)
@@ -166,11 +175,11 @@ TEST (LivingKnob, TakesClicksOnlyWithinTheCircleAroundItsCentre)
         int x, y;
         bool hit;
     };
-    // Reach 1.1 R: 44 px at scale 1 (centre 60, 60), 22 px at scale 0.5 (centre 30, 30).
+    // Reach 1.1 R: 88 px at scale 1 (centre 120, 120), 44 px at scale 0.5 (centre 60, 60).
     const Case cases[] {
-        { 1.0f, 104, 60, true }, { 1.0f, 105, 60, false }, { 1.0f, 60, 16, true }, { 1.0f, 60, 15, false },
-        { 1.0f, 91, 91, true },  { 1.0f, 92, 92, false },  { 1.0f, 0, 0, false },  { 1.0f, 119, 119, false },
-        { 0.5f, 52, 30, true },  { 0.5f, 53, 30, false },  { 0.5f, 30, 30, true },
+        { 1.0f, 208, 120, true }, { 1.0f, 209, 120, false }, { 1.0f, 120, 32, true }, { 1.0f, 120, 31, false },
+        { 1.0f, 182, 182, true }, { 1.0f, 183, 183, false }, { 1.0f, 0, 0, false },   { 1.0f, 239, 239, false },
+        { 0.5f, 104, 60, true },  { 0.5f, 105, 60, false },  { 0.5f, 60, 60, true },
     };
     for (const auto& c : cases)
     {
@@ -182,14 +191,14 @@ TEST (LivingKnob, TakesClicksOnlyWithinTheCircleAroundItsCentre)
 
 TEST (LivingKnob, MissingFaceStillShowsShadowAndDot)
 {
-    LivingKnob knob (juce::Image (juce::Image::ARGB, 4, 4, true), radius, LivingKnob::squash, accent);
-    knob.setBounds (0, 0, 120, 120);
+    LivingKnob knob (juce::Image (juce::Image::ARGB, 4, 4, true), R, LivingKnob::squash, accent);
+    knob.setBounds (0, 0, 240, 240);
     knob.setScale (1.0f);
     knob.setRange (0.0, 1.0);
     knob.setValue (0.5, juce::dontSendNotification);
 
-    const auto image = render (120, 120, [&] (juce::Graphics& g) { knob.paintKnob (g, false); });
-    EXPECT_GT (count (image, [] (juce::Colour c) { return near (c, dotColour, 12); }), 10);
+    const auto image = render (240, 240, [&] (juce::Graphics& g) { knob.paintKnob (g, false); });
+    EXPECT_GT (count (image, [] (juce::Colour c) { return near (c, dotColour, 12); }), 40);
     // The shadow: black at alpha 0x21, moved down and right of the face.
-    EXPECT_TRUE (near (image.getPixelAt (64, 90), juce::Colours::black.withAlpha ((juce::uint8)0x21), 2));
+    EXPECT_TRUE (near (image.getPixelAt (128, 180), juce::Colours::black.withAlpha ((juce::uint8)0x21), 2));
 }
