@@ -1,0 +1,78 @@
+#include "PluginLocator.h"
+
+#include "CommandError.h"
+#include "platform/HostSystem.h"
+
+juce::Array<juce::File> PluginLocator::folders (const juce::String& pluginsOption)
+{
+    juce::Array<juce::File> result;
+    if (pluginsOption.isNotEmpty())
+    {
+        const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (pluginsOption);
+        if (!dir.isDirectory())
+            throw CommandError ("plug-in folder " + pluginsOption + " does not exist");
+        result.add (dir);
+        return result;
+    }
+
+    const auto path = juce::SystemStats::getEnvironmentVariable ("MARVANE_PLUGIN_PATH", {});
+    if (path.isNotEmpty())
+    {
+        for (const auto& entry : juce::StringArray::fromTokens (path, ":", ""))
+            if (entry.isNotEmpty())
+                result.add (juce::File::getCurrentWorkingDirectory().getChildFile (entry));
+        return result;
+    }
+
+    const auto bin = HostSystem::executableFolder();
+    result.add (bin.getParentDirectory().getChildFile ("plugins"));
+    result.add (bin);
+    return result;
+}
+
+std::vector<ComponentBundle> PluginLocator::all (const juce::Array<juce::File>& folders)
+{
+    std::vector<ComponentBundle> found;
+    for (const auto& folder : folders)
+        for (auto& bundle : ComponentBundle::findIn (folder))
+        {
+            const bool known = std::any_of (
+                found.begin(), found.end(), [&] (const auto& b) { return b.name.equalsIgnoreCase (bundle.name); });
+            if (!known)
+                found.push_back (std::move (bundle));
+        }
+    return found;
+}
+
+ComponentBundle PluginLocator::find (const juce::String& plugin, const juce::Array<juce::File>& folders)
+{
+    const bool looksLikePath = plugin.containsChar ('/') || plugin.endsWithIgnoreCase (".component");
+    if (looksLikePath)
+    {
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (plugin);
+        if (!folder.exists())
+            throw CommandError ("plug-in bundle " + plugin + " does not exist");
+        juce::String error;
+        if (auto bundle = ComponentBundle::read (folder, error))
+            return *bundle;
+        throw CommandError (error);
+    }
+
+    const auto bundles = all (folders);
+    for (const auto& b : bundles)
+        if (b.name.equalsIgnoreCase (plugin.trim()) ||
+            b.folder.getFileNameWithoutExtension().equalsIgnoreCase (plugin.trim()))
+            return b;
+
+    juce::StringArray names;
+    for (const auto& b : bundles)
+        names.add (b.name);
+    if (names.isEmpty())
+    {
+        juce::StringArray paths;
+        for (const auto& f : folders)
+            paths.add (f.getFullPathName());
+        throw CommandError ("unknown plug-in '" + plugin + "': no plug-ins found in " + paths.joinIntoString (", "));
+    }
+    throw CommandError ("unknown plug-in '" + plugin + "' (known: " + names.joinIntoString (", ") + ")");
+}

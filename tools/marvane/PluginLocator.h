@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ComponentBundle.h"
+
+/** Where marvane looks for component bundles, and how a PLUGIN argument (a
+    product name, any case, or a path to a bundle) becomes one.
+
+    Folders: the one given by --plugins when there is one; otherwise the
+    folders of MARVANE_PLUGIN_PATH (separated by ':') when it is set;
+    otherwise the build tree's, beside the executable (bin/../plugins and
+    bin itself). */
+struct PluginLocator
+{
+    /** Throws CommandError for a --plugins folder that does not exist. */
+    static juce::Array<juce::File> folders (const juce::String& pluginsOption);
+
+    /** Every bundle in the folders, the first of each name winning. */
+    static std::vector<ComponentBundle> all (const juce::Array<juce::File>& folders);
+
+    /** Throws CommandError naming the problem when nothing fits. */
+    static ComponentBundle find (const juce::String& plugin, const juce::Array<juce::File>& folders);
+};

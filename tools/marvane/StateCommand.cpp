@@ -1,0 +1,91 @@
+#include "CommandError.h"
+#include "Commands.h"
+#include "OutputFile.h"
+#include "PluginLocator.h"
+#include "UnitSetup.h"
+#include "platform/PropertyList.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+
+namespace
+{
+juce::File argumentFile (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+/** A class-info dictionary file, as marvane writes them. */
+bool isStateFile (const juce::File& file)
+{
+    if (file.getSize() > (64 << 20))
+        return false;
+    const auto dict = PropertyList::parseFile (file);
+    return dict.getDynamicObject() != nullptr && dict.hasProperty ("type") && dict.hasProperty ("subtype");
+}
+
+int save (const CommandLine& line)
+{
+    if (line.positional.size() != 3)
+        throw UsageError ("usage: marvane state save PLUGIN FILE [--program NAME|INDEX] [--set id=value ...]");
+    const auto file = argumentFile (line.positional[2]);
+    juce::Array<juce::File> inputs;
+    if (line.has ("state"))
+        inputs.add (argumentFile (line.value ("state")));
+    OutputFile output (file, inputs, line.has ("force"), isStateFile);
+
+    auto plugin = UnitSetup::open (line.positional[1], line);
+    UnitSetup::apply (plugin, line);
+    const auto data = plugin.unit->classInfo();
+    if (data.isEmpty())
+        throw CommandError (plugin.bundle.name + " gave no state");
+
+    output.write ([&] (juce::OutputStream& stream) { return stream.write (data.getData(), data.getSize()); });
+    std::cout << "wrote " << file.getFullPathName() << " (state of " << plugin.bundle.name << ")\n";
+    return 0;
+}
+
+int show (const CommandLine& line)
+{
+    if (line.positional.size() != 2)
+        throw UsageError ("usage: marvane state show FILE");
+    const auto file = argumentFile (line.positional[1]);
+    if (!file.existsAsFile())
+        throw CommandError ("state file " + file.getFullPathName() + " does not exist");
+
+    const auto dict = PropertyList::parseFile (file);
+    if (dict.getDynamicObject() == nullptr || !dict.hasProperty ("type"))
+        throw CommandError (file.getFullPathName() + " is not a plug-in state file");
+
+    const auto known = PluginLocator::all (PluginLocator::folders (line.value ("plugins")));
+    std::cout << "plug-in: " << UnitSetup::ownerName (dict, known) << "\n";
+    if (dict.hasProperty ("name"))
+        std::cout << "program: " << dict["name"].toString() << "\n";
+
+    const auto* block = dict["jucePluginState"].getBinaryData();
+    if (block == nullptr)
+    {
+        std::cout << "no processor state\n";
+        return 0;
+    }
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block->getData(), static_cast<int> (block->getSize()));
+    if (xml == nullptr)
+        throw CommandError (file.getFullPathName() + ": the processor state (" + juce::String (block->getSize()) +
+                            " bytes) holds no XML");
+    std::cout << xml->toString().toStdString();
+    return 0;
+}
+} // namespace
+
+int Commands::state (const juce::StringArray& args)
+{
+    const auto line = CommandLine::parse (args, UnitSetup::withSetupOptions ({ {}, {}, { "force" } }));
+    const auto sub = line.positional[0];
+    if (sub == "save")
+        return save (line);
+    if (sub == "show")
+        return show (line);
+    throw UsageError (sub.isEmpty() ? "usage: marvane state save|show ..."
+                                    : "unknown state command '" + sub + "' (save or show)");
+}

@@ -1,0 +1,147 @@
+#include "UnitSetup.h"
+
+#include "CommandError.h"
+#include "PluginLocator.h"
+#include "platform/PropertyList.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+juce::String UnitSetup::plain (float value)
+{
+    char buffer[64];
+    const auto r =
+        std::to_chars (buffer, buffer + sizeof (buffer), static_cast<double> (value), std::chars_format::general, 5);
+    return juce::String (buffer, static_cast<size_t> (r.ptr - buffer));
+}
+
+CommandLine::Spec UnitSetup::withSetupOptions (CommandLine::Spec spec)
+{
+    spec.valued.addArray ({ "program", "state", "plugins" });
+    spec.repeatable.add ("set");
+    return spec;
+}
+
+LoadedPlugin UnitSetup::open (const juce::String& plugin, const CommandLine& line)
+{
+    const auto folders = PluginLocator::folders (line.value ("plugins"));
+    LoadedPlugin loaded;
+    loaded.bundle = PluginLocator::find (plugin, folders);
+    loaded.known = PluginLocator::all (folders);
+
+    juce::String error;
+    const auto* api = loaded.bundle.load (error);
+    if (api == nullptr)
+        throw CommandError (error);
+    loaded.unit = HostedUnit::open (*api, error);
+    if (loaded.unit == nullptr)
+        throw CommandError (loaded.bundle.name + ": " + error);
+    return loaded;
+}
+
+void UnitSetup::apply (LoadedPlugin& plugin, const CommandLine& line)
+{
+    if (line.has ("state"))
+        loadState (plugin, juce::File::getCurrentWorkingDirectory().getChildFile (line.value ("state")));
+    if (line.has ("program"))
+        selectProgram (plugin, line.value ("program"));
+    for (const auto& assignment : line.values ("set"))
+        setParameter (plugin, assignment);
+}
+
+juce::String UnitSetup::ownerName (const juce::var& dict, const std::vector<ComponentBundle>& known)
+{
+    const auto code = [&] (const char* key)
+    {
+        const auto& v = dict[key];
+        return v.isInt() || v.isInt64() ? static_cast<uint32_t> (static_cast<juce::int64> (v)) : 0u;
+    };
+    for (const auto& b : known)
+        if (b.description.type == code ("type") && b.description.subtype == code ("subtype") &&
+            b.description.manufacturer == code ("manufacturer"))
+            return b.name;
+    return "component " + ComponentBundle::codeText (code ("type")) + " " +
+           ComponentBundle::codeText (code ("subtype")) + " " + ComponentBundle::codeText (code ("manufacturer"));
+}
+
+void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
+{
+    if (!file.existsAsFile())
+        throw CommandError ("state file " + file.getFullPathName() + " does not exist");
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData (data))
+        throw CommandError ("cannot read state file " + file.getFullPathName());
+
+    const auto dict = PropertyList::parse (data.toString());
+    if (dict.getDynamicObject() == nullptr || !dict.hasProperty ("type"))
+        throw CommandError (file.getFullPathName() + " is not a plug-in state file");
+
+    const auto& d = plugin.bundle.description;
+    const auto matches = [&] (const char* key, uint32_t code)
+    {
+        const auto& v = dict[key];
+        return (v.isInt() || v.isInt64()) && static_cast<juce::int64> (v) == static_cast<juce::int64> (code);
+    };
+    if (!matches ("type", d.type) || !matches ("subtype", d.subtype) || !matches ("manufacturer", d.manufacturer))
+        throw CommandError (file.getFullPathName() + " is a state of " + ownerName (dict, plugin.known) + ", not of " +
+                            plugin.bundle.name);
+
+    const auto status = plugin.unit->restoreClassInfo (data);
+    if (status != MV_OK)
+        throw CommandError ("cannot restore " + file.getFullPathName() + ": " + HostedUnit::describe (status));
+}
+
+void UnitSetup::selectProgram (LoadedPlugin& plugin, const juce::String& program)
+{
+    const auto names = plugin.unit->presetNames();
+    int index = -1;
+    const auto trimmed = program.trim();
+    if (trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789") && trimmed.length() < 9)
+    {
+        index = trimmed.getIntValue();
+        if (index >= names.size())
+            throw CommandError ("program " + trimmed + " does not exist: " + plugin.bundle.name +
+                                " has programs 0 to " + juce::String (names.size() - 1));
+    }
+    else
+    {
+        index = names.indexOf (trimmed, true);
+        if (index < 0)
+            throw CommandError ("unknown program '" + program + "' of " + plugin.bundle.name +
+                                " (programs: " + names.joinIntoString (", ") + ")");
+    }
+    const auto status = plugin.unit->api().setCurrentPreset (plugin.unit->handle(), static_cast<uint32_t> (index));
+    if (status != MV_OK)
+        throw CommandError ("cannot select program " + program + ": " + HostedUnit::describe (status));
+}
+
+void UnitSetup::setParameter (LoadedPlugin& plugin, const juce::String& assignment)
+{
+    if (!assignment.containsChar ('='))
+        throw UsageError ("--set expects id=value, got '" + assignment + "'");
+    const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+
+    const auto* p = plugin.unit->findParameter (id);
+    if (p == nullptr)
+        throw CommandError ("unknown parameter '" + id + "' of " + plugin.bundle.name + " (see: marvane info \"" +
+                            plugin.bundle.name + "\")");
+
+    auto& api = plugin.unit->api();
+    float hostValue = 0.0f;
+    if (api.valueFromString (plugin.unit->handle(), p->id, text.toRawUTF8(), &hostValue) != MV_OK)
+        throw CommandError ("'" + text + "' is not a value of " + id + " (" + juce::String::fromUTF8 (p->name) + ")");
+
+    if ((p->flags & MV_PARAM_DISCRETE) == 0)
+    {
+        // The plug-in would quietly limit it; a typing slip should not pass.
+        const auto typed = static_cast<float> (std::strtod (text.toRawUTF8(), nullptr));
+        if (typed < p->plainMin || typed > p->plainMax)
+            throw CommandError (text + " is outside the range of " + id + " (" + plain (p->plainMin) + " .. " +
+                                plain (p->plainMax) + ")");
+    }
+    const auto status = api.setParameter (plugin.unit->handle(), p->id, hostValue);
+    if (status != MV_OK)
+        throw CommandError ("cannot set " + id + ": " + HostedUnit::describe (status));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "platform/ComponentBundle.h"
+#include "platform/HostedUnit.h"
+
+/** An open plug-in instance with the bundle it came from. */
+struct LoadedPlugin
+{
+    ComponentBundle bundle;
+    std::unique_ptr<HostedUnit> unit;
+    std::vector<ComponentBundle> known; ///< every bundle marvane can see, to name a state's owner
+};
+
+/** Opening a PLUGIN argument and bringing it into the state the command line
+    asks for. Every failure throws CommandError naming the problem. */
+namespace UnitSetup
+{
+LoadedPlugin open (const juce::String& plugin, const CommandLine& line);
+
+/** --state FILE, then --program, then each --set in order. */
+void apply (LoadedPlugin& plugin, const CommandLine& line);
+
+void loadState (LoadedPlugin& plugin, const juce::File& file);
+void selectProgram (LoadedPlugin& plugin, const juce::String& program);
+void setParameter (LoadedPlugin& plugin, const juce::String& assignment);
+
+/** The bundle, among `known`, that a class-info dictionary belongs to, named
+    for messages ("Vorsk FX", or the codes when none is known). */
+juce::String ownerName (const juce::var& dict, const std::vector<ComponentBundle>& known);
+
+/** Plain numbers as people write them: up to six significant digits. */
+juce::String plain (float value);
+
+/** The options every command that opens a plug-in takes. */
+CommandLine::Spec withSetupOptions (CommandLine::Spec spec);
+} // namespace UnitSetup
