@@ -55,6 +55,7 @@ TEST_F (HostCommands, BadInputsFailWithOneLineAndLeaveNoOutput)
         { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1=99999" }, "99999 is outside the range of cutoff1" },
         { { "render", "Tamsel FX", "out.wav", "--set", "scream=loud" }, "'loud' is not a value of scream" },
         { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1" }, "--set expects id=value" },
+        { { "render", "Marvane Chain", "out.wav", "--set", "order=9" }, "'9' is not a value of order" },
         { { "render", "Tamsel FX", "out.wav", "--program", "Nope" }, "unknown program 'Nope'" },
         { { "render", "Tamsel FX", "out.wav", "--program", "99" }, "program 99 does not exist" },
         { { "render", "Tamsel FX", "missing.wav", "out.wav" }, "does not exist" },
@@ -165,6 +166,14 @@ TEST_F (HostCommands, InfoListsEveryParameterAndProgram)
     EXPECT_EQ (last["defaultText"].toString(), "Off");
     EXPECT_EQ (static_cast<juce::int64> (last["hostId"]),
                static_cast<juce::int64> (static_cast<uint32_t> (juce::String ("bypass").hashCode()) & 0x7fffffffu));
+
+    // A stepped parameter takes its choice's text or its step number.
+    for (const auto* order : { "order=2", "order=vorsk > tamsel > gurrow" })
+    {
+        r = run ({ "info", "Marvane Chain", "--json", "--set", order });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_EQ (valueText (json (r), "order"), "Vorsk > Tamsel > Gurrow");
+    }
 
     r = run ({ "info", "Tamsel FX" });
     ASSERT_EQ (r.exitCode, 0);

@@ -3,6 +3,7 @@
 
 #include "AudioFiles.h"
 #include "HostRun.h"
+#include "chain/ChainProcessor.h"
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
@@ -33,6 +34,8 @@ std::unique_ptr<juce::AudioProcessor> directProcessor (const juce::String& plugi
 {
     if (plugin == "Tamsel FX")
         return std::make_unique<SingleProcessor<TamselEngine>> (Gen::tamselLayout);
+    if (plugin == "Marvane Chain")
+        return std::make_unique<ChainProcessor>();
     if (plugin == "Vorsk FX")
         return std::make_unique<SingleProcessor<VorskEngine>> (Gen::vorskLayout);
     return std::make_unique<SingleProcessor<GurrowEngine>> (Gen::gurrowLayout);
@@ -145,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P (Blocks,
                                              Case { "Tamsel FX", 1, 100, "cutoff1=900" },
                                              Case { "Tamsel FX", 1, 4096, nullptr },
                                              Case { "Vorsk FX", 1, 100, nullptr },
-                                             Case { "Gurrow FX", 2, 100, nullptr }),
+                                             Case { "Gurrow FX", 2, 100, nullptr },
+                                             Case { "Marvane Chain", 2, 100, "order=Vorsk > Tamsel > Gurrow" },
+                                             Case { "Marvane Chain", 1, 4096, nullptr }),
                           [] (const auto& info)
                           {
                               return juce::String (info.param.plugin).removeCharacters (" ").toStdString() +
