@@ -101,16 +101,18 @@ int Commands::render (const juce::StringArray& args)
     const int inputFrames = audio.getNumSamples();
     audio.setSize (channels, inputFrames + tailFrames, true, true, false);
 
-    Progress progress ("rendering " + plugin.bundle.name, audio.getNumSamples());
-    for (int start = 0; start < audio.getNumSamples(); start += block)
     {
-        const int n = std::min (block, audio.getNumSamples() - start);
-        float* pointers[2] = { audio.getWritePointer (0, start), audio.getWritePointer (channels - 1, start) };
-        const auto rendered = unit.render (pointers, channels, n);
-        if (rendered != MV_OK)
-            throw CommandError (plugin.bundle.name + " failed to render: " + HostedUnit::describe (rendered));
-        progress.update (start + n);
-    }
+        Progress progress ("rendering " + plugin.bundle.name, audio.getNumSamples());
+        for (int start = 0; start < audio.getNumSamples(); start += block)
+        {
+            const int n = std::min (block, audio.getNumSamples() - start);
+            float* pointers[2] = { audio.getWritePointer (0, start), audio.getWritePointer (channels - 1, start) };
+            const auto rendered = unit.render (pointers, channels, n);
+            if (rendered != MV_OK)
+                throw CommandError (plugin.bundle.name + " failed to render: " + HostedUnit::describe (rendered));
+            progress.update (start + n);
+        }
+    } // the bar ends its line before anything else is printed
 
     output.write ([&] (juce::OutputStream& stream) { return AudioFiles::writeWav (stream, audio, sampleRate); });
     std::cout << "wrote " << out.getFullPathName() << " (" << channels << (channels == 1 ? " channel, " : " channels, ")

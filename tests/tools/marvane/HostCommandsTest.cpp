@@ -5,6 +5,7 @@
 #include "AudioFiles.h"
 #include "HostRun.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 namespace
@@ -121,6 +122,40 @@ TEST_F (HostCommands, RendersTheDemoPhraseWithItsTail)
     EXPECT_EQ (demo.samples.getNumChannels(), 1);
     EXPECT_EQ (demo.samples.getNumSamples(), (6 + 2) * 22050); // phrase and the plug-in's 2 s tail
     EXPECT_GT (demo.samples.getRMSLevel (0, 0, 6 * 22050), 0.01f);
+}
+
+TEST_F (HostCommands, ReadsWavAiffAndFlacAlike)
+{
+    juce::AudioBuffer<float> signal (2, 3000);
+    for (int i = 0; i < 3000; ++i)
+    {
+        signal.setSample (0, i, 0.5f * std::sin (0.03f * static_cast<float> (i)));
+        signal.setSample (1, i, 0.25f * std::sin (0.07f * static_cast<float> (i)));
+    }
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::AudioFormat* formats[] = { &wav, &aiff, &flac };
+    const char* names[] = { "in.wav", "in.aiff", "in.flac" };
+    for (int f = 0; f < 3; ++f)
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            formats[f]->createWriterFor (file (names[f]).createOutputStream().release(), 32000.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (signal, 0, 3000));
+    }
+
+    juce::MemoryBlock outputs[3];
+    for (int f = 0; f < 3; ++f)
+    {
+        SCOPED_TRACE (names[f]);
+        const auto r = run ({ "render", "Vorsk FX", names[f], "out" + juce::String (f) + ".wav", "--tail", "0.1" });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        ASSERT_TRUE (file ("out" + juce::String (f) + ".wav").loadFileAsData (outputs[f]));
+        EXPECT_EQ (AudioFiles::read (file ("out" + juce::String (f) + ".wav")).samples.getNumSamples(), 3000 + 3200);
+    }
+    EXPECT_EQ (outputs[0], outputs[1]);
+    EXPECT_EQ (outputs[0], outputs[2]);
 }
 
 TEST_F (HostCommands, StateSavedByTheHostRestoresParametersAndProgram)
