@@ -58,12 +58,41 @@ void PanelPainter::paint (juce::Graphics& g, int width, int height) const
     drawLeds (g, s);
 }
 
-void PanelPainter::drawBackground (juce::Graphics& g, int width, int height) const
+void BackgroundCache::stretch (juce::Graphics& g, const juce::Image& background, int width, int height)
 {
     if (!background.isValid())
         return;
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (background, { 0.0f, 0.0f, (float)width, (float)height }, juce::RectanglePlacement::stretchToFit);
+}
+
+void BackgroundCache::draw (juce::Graphics& g, const juce::Image& background, int width, int height)
+{
+    if (!background.isValid() || width <= 0 || height <= 0)
+        return;
+
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        stretch (g, background, width, height);
+        return;
+    }
+
+    if (source != background || stretched.getWidth() != width || stretched.getHeight() != height)
+    {
+        stretched = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics sg (stretched);
+        stretch (sg, background, width, height);
+        source = background;
+    }
+    g.drawImageAt (stretched, 0, 0);
+}
+
+void PanelPainter::drawBackground (juce::Graphics& g, int width, int height) const
+{
+    if (backgroundCache != nullptr)
+        backgroundCache->draw (g, background, width, height);
+    else
+        BackgroundCache::stretch (g, background, width, height);
 }
 
 void PanelPainter::drawTraceScreen (juce::Graphics& g, float s) const

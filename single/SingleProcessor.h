@@ -4,6 +4,7 @@
 #include "panel/PresetHost.h"
 #include "panel/generated/Layout.h"
 #include "single/HostBus.h"
+#include "single/SingleEditor.h"
 #include "single/StateBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -99,9 +100,8 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
-    // The editor comes with the panel.
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new SingleEditor<E> (*this); }
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return static_cast<int> (E::presets().size()); }
     int getCurrentProgram() override { return currentProgram.load(); }

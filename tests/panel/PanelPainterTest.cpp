@@ -260,12 +260,16 @@ TEST (PanelPainter, CachedBackgroundGivesTheSamePixelsAsStretchingEveryTime)
         cached.background = art;
         BackgroundCache cache;
 
-        for (int width : { 1344, 1000, 1344 })
+        // Sizes change and come back; the window may be RGB or ARGB.
+        const std::pair<int, juce::Image::PixelFormat> targets[] { { 1344, juce::Image::ARGB },
+                                                                   { 1000, juce::Image::RGB },
+                                                                   { 1344, juce::Image::RGB } };
+        for (const auto& [width, target] : targets)
         {
             SCOPED_TRACE (width);
             const int height = width * 1414 / 2688;
-            juce::Image a (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-            juce::Image b (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Image a (target, width, height, true, juce::SoftwareImageType());
+            juce::Image b (target, width, height, true, juce::SoftwareImageType());
             {
                 juce::Graphics g (a);
                 PanelPainter (direct.layout, *direct.readout, direct.colours, direct.display, direct.background)
@@ -279,4 +283,29 @@ TEST (PanelPainter, CachedBackgroundGivesTheSamePixelsAsStretchingEveryTime)
             EXPECT_EQ (countDifferences (a, b, a.getBounds()), 0);
         }
     }
+}
+
+TEST (PanelPainter, BackgroundIsStretchedOncePerSize)
+{
+    juce::Image art (juce::Image::RGB, 64, 32, true, juce::SoftwareImageType());
+    art.clear (art.getBounds(), juce::Colours::red);
+    Scene scene (Gen::tamselLayout);
+    scene.background = art;
+    BackgroundCache cache;
+
+    const auto paint = [&] (int width)
+    {
+        juce::Image image (juce::Image::RGB, width, width / 2, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        PanelPainter (scene.layout, *scene.readout, scene.colours, scene.display, scene.background, &cache)
+            .paint (g, width, width / 2);
+        return image.getPixelAt (2, 2);
+    };
+
+    EXPECT_EQ (paint (400), juce::Colours::red);
+    // The artwork never changes in a panel; changing it in place shows that
+    // the second paint at the same size reuses the stretched copy.
+    art.clear (art.getBounds(), juce::Colours::blue);
+    EXPECT_EQ (paint (400), juce::Colours::red);
+    EXPECT_EQ (paint (300), juce::Colours::blue);
 }

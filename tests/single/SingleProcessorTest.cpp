@@ -9,6 +9,8 @@
 #include "support/ProcessorCases.h"
 #include "support/StateBytes.h"
 
+#include "support/Deliverable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,33 +20,6 @@
 
 namespace
 {
-template<class E>
-struct Deliverable;
-
-template<>
-struct Deliverable<TamselEngine>
-{
-    static const Gen::ProductLayout& layout() { return Gen::tamselLayout; }
-    static constexpr const char* title = "TAMSEL FX";
-    static constexpr int programs = 10;
-};
-
-template<>
-struct Deliverable<VorskEngine>
-{
-    static const Gen::ProductLayout& layout() { return Gen::vorskLayout; }
-    static constexpr const char* title = "VORSK FX";
-    static constexpr int programs = 8;
-};
-
-template<>
-struct Deliverable<GurrowEngine>
-{
-    static const Gen::ProductLayout& layout() { return Gen::gurrowLayout; }
-    static constexpr const char* title = "GURROW FX";
-    static constexpr int programs = 9;
-};
-
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 

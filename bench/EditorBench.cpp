@@ -1,0 +1,126 @@
+// Editor painting with JUCE's software renderer: a full paint of each single
+// editor at its opening size (1344 x 707), and one timer tick: the tick's own
+// work plus the repaint of the regions it invalidates.
+
+#include "core/GurrowEngine.h"
+#include "core/TamselEngine.h"
+#include "core/VorskEngine.h"
+#include "panel/PanelDisplay.h"
+#include "panel/generated/GurrowLayout.h"
+#include "panel/generated/TamselLayout.h"
+#include "panel/generated/VorskLayout.h"
+#include "single/SingleEditor.h"
+#include "single/SingleProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+
+/** A processor fed with a decaying chord, so that meters, traces and scope
+    have something to show, and an editor over it. */
+template<class E>
+struct LiveEditor
+{
+    explicit LiveEditor (const Gen::ProductLayout& layout)
+        : processor (layout)
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        for (int i = 0; i < 40; ++i)
+            feed();
+        editor.reset (dynamic_cast<SingleEditor<E>*> (processor.createEditor()));
+        for (int i = 0; i < 8; ++i)
+            editor->getPanel().tick();
+    }
+
+    void feed()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int i = 0; i < blockSize; ++i, ++t)
+        {
+            const float x = (float)t / (float)sampleRate;
+            const float v =
+                0.3f * std::sin (2.0f * 3.14159265f * 110.0f * x) + 0.2f * std::sin (2.0f * 3.14159265f * 164.8f * x);
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    SingleProcessor<E> processor;
+    std::unique_ptr<SingleEditor<E>> editor;
+    long t = 0;
+};
+
+template<class E>
+void fullPaint (benchmark::State& state, const Gen::ProductLayout& layout)
+{
+    LiveEditor<E> live (layout);
+    juce::Image image (
+        juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        live.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+
+template<class E>
+void timerTick (benchmark::State& state, const Gen::ProductLayout& layout)
+{
+    LiveEditor<E> live (layout);
+    auto& panel = live.editor->getPanel();
+    juce::Image image (
+        juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
+
+    juce::RectangleList<int> regions;
+    PanelMeters::forEachLiveRegion (
+        layout, panel.getWidth(), panel.getHeight(), [&] (juce::Rectangle<int> r) { regions.add (r); });
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        live.feed();
+        state.ResumeTiming();
+
+        panel.tick();
+        juce::Graphics g (image);
+        g.reduceClipRegion (regions);
+        live.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+} // namespace
+
+void fullPaintTamsel (benchmark::State& state) { fullPaint<TamselEngine> (state, Gen::tamselLayout); }
+void fullPaintVorsk (benchmark::State& state) { fullPaint<VorskEngine> (state, Gen::vorskLayout); }
+void fullPaintGurrow (benchmark::State& state) { fullPaint<GurrowEngine> (state, Gen::gurrowLayout); }
+void timerTickTamsel (benchmark::State& state) { timerTick<TamselEngine> (state, Gen::tamselLayout); }
+void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, Gen::vorskLayout); }
+void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, Gen::gurrowLayout); }
+
+BENCHMARK (fullPaintTamsel)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullPaintVorsk)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullPaintGurrow)->Unit (benchmark::kMillisecond);
+BENCHMARK (timerTickTamsel)->Unit (benchmark::kMillisecond);
+BENCHMARK (timerTickVorsk)->Unit (benchmark::kMillisecond);
+BENCHMARK (timerTickGurrow)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
