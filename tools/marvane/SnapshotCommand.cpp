@@ -74,7 +74,7 @@ int Commands::snapshot (const juce::StringArray& args)
         throw CommandError (plugin.bundle.name + "'s editor has no stage " + juce::String (*stage));
     if (feedSeconds > 0.0)
         feed (plugin, feedSeconds);
-    unit.idle (100); // let timers catch up with the last changes
+    unit.idle (40); // one panel timer tick, so meters show the last blocks
 
     std::vector<uint8_t> rgba (static_cast<size_t> (w) * static_cast<size_t> (h) * 4);
     const auto painted = api.editorPaint (unit.handle(), rgba.data(), w, h, w * 4);
