@@ -257,13 +257,27 @@ TEST_F (HostCommands, SnapshotPaintsTheEditorAtTheAskedWidthAndStage)
     ASSERT_EQ (r.exitCode, 0) << r.output;
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (file ("shot.png")).getWidth(), 400);
 
-    // Deliverables without an editor say so.
-    r = run ({ "info", "Tamsel FX", "--json" });
-    if (!static_cast<bool> (json (r)["editor"]))
+    // A deliverable's editor keeps its aspect ratio; one without an editor says so.
+    for (const auto* plugin : { "Tamsel FX", "Marvane Chain" })
     {
-        r = run ({ "snapshot", "Tamsel FX", "t.png" });
-        EXPECT_EQ (r.exitCode, 1);
-        EXPECT_TRUE (r.says ("Tamsel FX has no editor yet")) << r.output;
-        EXPECT_FALSE (file ("t.png").exists());
+        SCOPED_TRACE (plugin);
+        file ("d.png").deleteFile();
+        r = run ({ "info", plugin, "--json" });
+        const bool hasEditor = static_cast<bool> (json (r)["editor"]);
+        r = run ({ "snapshot", plugin, "d.png", "--width", "672" });
+        if (hasEditor)
+        {
+            ASSERT_EQ (r.exitCode, 0) << r.output;
+            const auto shot = juce::ImageFileFormat::loadFrom (file ("d.png"));
+            EXPECT_EQ (shot.getWidth(), 672);
+            const double ratio = juce::String (plugin) == "Tamsel FX" ? 707.0 / 1344.0 : 802.0 / 1344.0;
+            EXPECT_NEAR (shot.getHeight() / 672.0, ratio, 0.002);
+        }
+        else
+        {
+            EXPECT_EQ (r.exitCode, 1);
+            EXPECT_TRUE (r.says (juce::String (plugin) + " has no editor yet")) << r.output;
+            EXPECT_FALSE (file ("d.png").exists());
+        }
     }
 }
