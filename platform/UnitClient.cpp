@@ -1,6 +1,7 @@
 #include "UnitClient.h"
 
 #include "platform/EditorPages.h"
+#include "platform/HeadlessWindow.h"
 #include "platform/PropertyList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,6 +28,7 @@ struct MvUnit
 {
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HeadlessWindow> window; // shows the editor; goes before it
 
     std::vector<juce::AudioProcessorParameter*> parameters; // processor index order
     std::vector<uint32_t> ids;                              // same order
@@ -185,6 +187,7 @@ void unitClose (MvUnit* unit)
     guarded (
         [&]() -> MvStatus
         {
+            unit->window.reset();
             unit->editor.reset();
             if (unit->initialised)
                 unit->processor->releaseResources();
@@ -618,6 +621,7 @@ MvStatus unitEditorOpen (MvUnit* unit, int32_t width, int32_t height, int32_t* o
                 unit->editor.reset (unit->processor->createEditorIfNeeded());
                 if (unit->editor == nullptr)
                     return MV_ERR_NO_EDITOR;
+                unit->window = std::make_unique<HeadlessWindow> (*unit->editor);
             }
 
             auto& editor = *unit->editor;
@@ -707,6 +711,7 @@ void unitEditorClose (MvUnit* unit)
         guarded (
             [&]() -> MvStatus
             {
+                unit->window.reset();
                 unit->editor.reset();
                 return MV_OK;
             });

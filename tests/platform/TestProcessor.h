@@ -129,8 +129,9 @@ private:
     int program = 0;
 };
 
-/** Fills itself with the colour of its page; 400 x 200 at a fixed 2 : 1,
-    resizable between 200 x 100 and 800 x 400. */
+/** Fills itself with the colour of its page, or black while it is not
+    showing (a host shows an open editor in a window); 400 x 200 at a fixed
+    2 : 1, resizable between 200 x 100 and 800 x 400. */
 class TestEditor final : public juce::AudioProcessorEditor, public EditorPages
 {
 public:
@@ -154,7 +155,7 @@ public:
     void paint (juce::Graphics& g) override
     {
         static const juce::uint32 colours[] = { 0xffff0000, 0xff00ff00, 0xff0000ff };
-        g.fillAll (juce::Colour (colours[page]));
+        g.fillAll (isShowing() ? juce::Colour (colours[page]) : juce::Colours::black);
     }
 
 private:
