@@ -1,5 +1,7 @@
 #include "chain/ChainProcessor.h"
 
+#include "chain/ChainEditor.h"
+
 #include "core/ParamUtil.h"
 #include "single/StateBlock.h"
 
@@ -31,6 +33,8 @@ ChainProcessor::ChainProcessor()
 }
 
 ChainProcessor::~ChainProcessor() = default;
+
+juce::AudioProcessorEditor* ChainProcessor::createEditor() { return new ChainEditor (*this); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ChainProcessor::parameterLayout()
 {

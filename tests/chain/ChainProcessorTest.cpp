@@ -48,7 +48,7 @@ TEST_F (ChainProcessorTest, NewInstanceIsProgramZeroWithEveryStageAtItsFirstPres
     EXPECT_EQ (chain.getTailLengthSeconds(), 2.0);
     EXPECT_FALSE (chain.acceptsMidi());
     EXPECT_FALSE (chain.producesMidi());
-    EXPECT_FALSE (chain.hasEditor());
+    EXPECT_TRUE (chain.hasEditor());
 }
 
 TEST_F (ChainProcessorTest, RawOrderIsTruncatedAndLimitedBeforeChoosingTheRow)
