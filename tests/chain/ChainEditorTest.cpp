@@ -343,3 +343,33 @@ TEST_F (ChainEditorTest, PanelsAreBoundToTheirOwnStagePrefixes)
             EXPECT_EQ (changed (before[i], sliderValues (i)), i == stage ? 1 : 0) << "panel " << i;
     }
 }
+
+TEST_F (ChainEditorTest, PaintsTheHeaderAboveTheShownStagesPanel)
+{
+    const auto snapshot = [] (juce::Component& c)
+    {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto sameRegion = [] (const juce::Image& whole, juce::Point<int> offset, const juce::Image& part)
+    {
+        int differing = 0;
+        for (int y = 0; y < part.getHeight(); y += 7)
+            for (int x = 0; x < part.getWidth(); x += 7)
+                differing += whole.getPixelAt (x + offset.x, y + offset.y) != part.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    };
+
+    for (const int stage : { 2, 1 })
+    {
+        SCOPED_TRACE (stage);
+        editor->selectStage (stage);
+        const auto whole = snapshot (*editor);
+        EXPECT_LE (sameRegion (whole, { 0, 95 }, snapshot (editor->getPanel (stage))), 4); // the resize corner
+        EXPECT_EQ (sameRegion (whole, { 0, 0 }, snapshot (editor->getHeader())), 0);
+        // The two stages' artwork differs, so the comparison would notice the wrong panel.
+        EXPECT_GT (sameRegion (whole, { 0, 95 }, snapshot (editor->getPanel (3 - stage))), 1000);
+    }
+}
