@@ -1,6 +1,9 @@
 // Editor painting with JUCE's software renderer: a full paint of each single
 // editor at its opening size (1344 x 707), and one timer tick: the tick's own
-// work plus the repaint of the regions it invalidates.
+// work plus the repaint of the regions it invalidates. The argument is the
+// program: 0 is each effect's first factory preset, 1 its "Init" preset. The
+// scope's cost grows with how busy the signal is (a squealing preset draws
+// its 1024-point glow strokes across the whole screen height).
 
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
@@ -28,9 +31,10 @@ constexpr double sampleRate = 48000.0;
 template<class E>
 struct LiveEditor
 {
-    explicit LiveEditor (const Gen::ProductLayout& layout)
+    LiveEditor (const Gen::ProductLayout& layout, int program)
         : processor (layout)
     {
+        processor.setCurrentProgram (program);
         processor.prepareToPlay (sampleRate, blockSize);
         for (int i = 0; i < 40; ++i)
             feed();
@@ -62,7 +66,7 @@ struct LiveEditor
 template<class E>
 void fullPaint (benchmark::State& state, const Gen::ProductLayout& layout)
 {
-    LiveEditor<E> live (layout);
+    LiveEditor<E> live (layout, (int)state.range (0));
     juce::Image image (
         juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
     for (auto _ : state)
@@ -76,7 +80,7 @@ void fullPaint (benchmark::State& state, const Gen::ProductLayout& layout)
 template<class E>
 void timerTick (benchmark::State& state, const Gen::ProductLayout& layout)
 {
-    LiveEditor<E> live (layout);
+    LiveEditor<E> live (layout, (int)state.range (0));
     auto& panel = live.editor->getPanel();
     juce::Image image (
         juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
@@ -107,12 +111,12 @@ void timerTickTamsel (benchmark::State& state) { timerTick<TamselEngine> (state,
 void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, Gen::vorskLayout); }
 void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, Gen::gurrowLayout); }
 
-BENCHMARK (fullPaintTamsel)->Unit (benchmark::kMillisecond);
-BENCHMARK (fullPaintVorsk)->Unit (benchmark::kMillisecond);
-BENCHMARK (fullPaintGurrow)->Unit (benchmark::kMillisecond);
-BENCHMARK (timerTickTamsel)->Unit (benchmark::kMillisecond);
-BENCHMARK (timerTickVorsk)->Unit (benchmark::kMillisecond);
-BENCHMARK (timerTickGurrow)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullPaintTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullPaintVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullPaintGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (timerTickTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (timerTickVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (timerTickGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

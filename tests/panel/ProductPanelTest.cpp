@@ -6,6 +6,7 @@
 #include "panel/generated/GurrowLayout.h"
 #include "panel/generated/TamselLayout.h"
 #include "panel/generated/VorskLayout.h"
+#include "platform/HeadlessWindow.h"
 #include "support/TreeHost.h"
 
 #include <gtest/gtest.h>
@@ -285,28 +286,47 @@ TEST (ProductPanel, PanicCallsBackOnceAndGlowsForEightTicks)
     EXPECT_EQ (bareButton.flashTicks, 8);
 }
 
-TEST (ProductPanel, TimerDoesNothingWhileHidden)
+TEST (ProductPanel, TimerRunsOnlyWhileThePanelShows)
 {
     Rig rig (Gen::gurrowLayout);
     rig.readout->inPeak = 1.0f;
     rig.readout->outPeak = 1.0f;
-    rig.readout->scope[5] = 1.0f;
     rig.presets.current = 2;
-    ASSERT_FALSE (rig.panel->isShowing());
-
-    rig.panel->timerCallback();
     const auto& d = rig.panel->getDisplay();
+    auto& panic = rig.panic();
+    panic.onClick();
+
+    // Not on any window: nothing moves.
+    ASSERT_FALSE (rig.panel->isShowing());
+    rig.panel->timerCallback();
     EXPECT_EQ (d.meter[0], 0.0f);
     EXPECT_EQ (d.animPhase, 0.0f);
     EXPECT_FALSE (d.signalLed);
     EXPECT_TRUE (d.scopeSnapshot.empty());
     EXPECT_EQ (rig.presetBox().getSelectedId(), 1);
+    EXPECT_EQ (panic.flashTicks, 8);
 
-    rig.panel->tick();
-    EXPECT_FLOAT_EQ (d.meter[0], 0.35f);
-    EXPECT_TRUE (d.signalLed);
-    EXPECT_EQ (d.scopeSnapshot.size(), 1024u);
-    EXPECT_EQ (rig.presetBox().getSelectedId(), 3);
+    // In a window: every part of the tick runs.
+    juce::Component holder;
+    holder.setSize (1344, 707);
+    holder.addAndMakeVisible (*rig.panel);
+    {
+        HeadlessWindow window (holder);
+        ASSERT_TRUE (rig.panel->isShowing());
+        rig.panel->timerCallback();
+        EXPECT_FLOAT_EQ (d.meter[0], 0.35f);
+        EXPECT_TRUE (d.signalLed);
+        EXPECT_EQ (d.scopeSnapshot.size(), 1024u);
+        EXPECT_EQ (rig.presetBox().getSelectedId(), 3);
+        EXPECT_EQ (panic.flashTicks, 7);
+
+        // Hidden inside a showing parent (a chain stage not selected): frozen again.
+        rig.panel->setVisible (false);
+        rig.panel->timerCallback();
+        EXPECT_FLOAT_EQ (d.meter[0], 0.35f);
+        EXPECT_EQ (panic.flashTicks, 7);
+    }
+    holder.removeChildComponent (rig.panel.get());
 }
 
 TEST (ProductPanel, TitleShowsTheAboutCardUnderTheTooltipWindow)
