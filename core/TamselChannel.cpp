@@ -99,7 +99,11 @@ float TamselEngine::Channel::process (
     const float warp = v[pWarp];
     if (warp > 0.001f)
     {
-        const float fw = std::clamp (0.5f * f1, 60.0f, 0.4f * sampleRate);
+        // Held within 60 Hz .. 0.4 x rate. Written out rather than std::clamp,
+        // whose bounds would cross at sample rates below 150 Hz.
+        const float fwWanted = 0.5f * f1;
+        const float fwTop = 0.4f * sampleRate;
+        const float fw = fwWanted < 60.0f ? 60.0f : (fwTop < fwWanted ? fwTop : fwWanted);
         const float g = std::tan (dsp::pi * fw / sampleRate);
         const float a = (g - 1.0f) / (g + 1.0f);
         float in = (warp * phaserFb) * 0.7f + y;
