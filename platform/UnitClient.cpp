@@ -146,24 +146,20 @@ MvStatus unitOpen (MvUnit** outUnit)
         return MV_ERR_BAD_ARGUMENT;
     *outUnit = nullptr;
 
-    return guarded (
+    std::lock_guard<std::mutex> lock (lifeLock);
+    const auto status = guarded (
         [&]() -> MvStatus
         {
-            std::lock_guard<std::mutex> lock (lifeLock);
-            if (liveCount++ == 0)
+            if (liveCount == 0)
                 juce::initialiseJuce_GUI();
+            ++liveCount;
 
             auto unit = std::make_unique<MvUnit>();
             juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AudioUnit);
             unit->processor.reset (createPluginFilter());
             juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-
             if (unit->processor == nullptr)
-            {
-                if (--liveCount == 0)
-                    juce::shutdownJuce_GUI();
                 return MV_ERR_FAILED;
-            }
             unit->processor->enableAllBuses();
 
             for (auto* p : unit->processor->getParameters())
@@ -178,6 +174,16 @@ MvStatus unitOpen (MvUnit** outUnit)
             *outUnit = unit.release();
             return MV_OK;
         });
+
+    // An instance that failed to open does not keep the message system up.
+    if (*outUnit == nullptr && liveCount > 0 && --liveCount == 0)
+        guarded (
+            []() -> MvStatus
+            {
+                juce::shutdownJuce_GUI();
+                return MV_OK;
+            });
+    return status;
 }
 
 void unitClose (MvUnit* unit)
@@ -465,7 +471,9 @@ MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float
             }
             if (p->isDiscrete())
             {
-                for (int step = 0; step <= static_cast<int> (maximum); ++step)
+                // Stepped parameters here have a handful of steps; a huge count
+                // is searched no further than a person would type.
+                for (int step = 0; step <= std::min (static_cast<int> (maximum), 4096); ++step)
                     if (p->getText (static_cast<float> (step) / maximum, 0).equalsIgnoreCase (typed))
                     {
                         *outValue = static_cast<float> (step);
