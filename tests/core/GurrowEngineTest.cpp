@@ -515,6 +515,24 @@ TEST (GurrowEngineTest, NonFiniteParameterNeverReachesTheOutput)
     }
 }
 
+TEST (GurrowEngineTest, NonFiniteBreathRateDrawsANewTargetOnEverySample)
+{
+    // A NaN turbulence leaves no breath period to count down: the count stays
+    // 0 and the breath generator draws again on the next sample.
+    Rig rig (48000.0);
+    rig.setRaw ("turbulence", std::numeric_limits<float>::quiet_NaN());
+
+    dsp::Rng reference (77);
+    for (int i = 0; i < 3; ++i)
+    {
+        Signal l (1, 0.1f), r = l;
+        rig.run (l, r);
+        const auto state = rig.engine.inspect();
+        EXPECT_EQ (state.breathCount, 0) << "sample " << i;
+        EXPECT_EQ (state.breathTarget, reference.uniform (-1.0f, 1.0f)) << "sample " << i;
+    }
+}
+
 TEST (GurrowEngineTest, OutputDoesNotDependOnTheBlockSize)
 {
     for (const int preset : { 3, 8 }) // bubbles and breath; pressure and scream
