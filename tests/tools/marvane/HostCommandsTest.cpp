@@ -281,3 +281,31 @@ TEST_F (HostCommands, SnapshotPaintsTheEditorAtTheAskedWidthAndStage)
         }
     }
 }
+
+TEST_F (HostCommands, SnapshotShowsTheChainStageAsked)
+{
+    auto r = run ({ "info", "Marvane Chain", "--json" });
+    if (!static_cast<bool> (json (r)["editor"]))
+        GTEST_SKIP() << "the chain has no editor yet";
+
+    juce::Image shots[2];
+    const char* stages[] = { "0", "2" };
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto name = "stage" + juce::String (stages[i]) + ".png";
+        r = run ({ "snapshot", "Marvane Chain", name, "--width", "672", "--stage", stages[i] });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        shots[i] = juce::ImageFileFormat::loadFrom (file (name));
+        ASSERT_TRUE (shots[i].isValid());
+    }
+    int differing = 0;
+    for (int y = 60; y < shots[0].getHeight(); y += 4)
+        for (int x = 0; x < shots[0].getWidth(); x += 4)
+            differing += shots[0].getPixelAt (x, y) != shots[1].getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 1000); // a different panel below the header
+
+    r = run ({ "snapshot", "Marvane Chain", "bad.png", "--stage", "3" });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_TRUE (r.says ("has no stage 3")) << r.output;
+    EXPECT_FALSE (file ("bad.png").exists());
+}
