@@ -230,6 +230,15 @@ TEST_F (HostCommands, ListFindsBundlesWhereItIsTold)
     EXPECT_TRUE (r.says ("1.0.0")) << r.output;
     EXPECT_FALSE (r.says ("Tamsel FX"));
 
+    r = run ({ "list" }, {}, { "MARVANE_PLUGIN_PATH=/nowhere:" MARVANE_TEST_PLUGIN_DIR });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.says ("Marvane_TestAUFactory")) << r.output;
+    EXPECT_FALSE (r.says ("Tamsel FX"));
+
+    r = run ({ "list", "--plugins", "nowhere" }, {});
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_TRUE (r.says ("plug-in folder nowhere does not exist")) << r.output;
+
     // A bundle by path needs no search folder.
     const auto bundle = juce::File (MARVANE_TEST_PLUGIN_DIR).getChildFile ("Marvane Test.component");
     r = run ({ "info", bundle.getFullPathName() }, {});

@@ -28,10 +28,15 @@ protected:
 
     juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
 
-    /** marvane ARGS..., in the scratch folder, with the build's plug-ins. */
-    HostRun run (juce::StringArray args, const juce::String& plugins = MARVANE_PLUGIN_DIR) const
+    /** marvane ARGS..., in the scratch folder, with the build's plug-ins and
+        the environment variables given ("NAME=value"). */
+    HostRun run (juce::StringArray args,
+                 const juce::String& plugins = MARVANE_PLUGIN_DIR,
+                 const juce::StringArray& environment = {}) const
     {
-        juce::StringArray command { "/usr/bin/env", "-C", dir.getFullPathName(), MARVANE_BIN };
+        juce::StringArray command { "/usr/bin/env", "-u", "MARVANE_PLUGIN_PATH", "-C", dir.getFullPathName() };
+        command.addArray (environment);
+        command.add (MARVANE_BIN);
         command.addArray (args);
         if (plugins.isNotEmpty() && args[0] != "list")
             command.addArray ({ "--plugins", plugins });
