@@ -18,19 +18,28 @@ std::vector<ComponentBundle> builtBundles()
     return all;
 }
 
-juce::StringArray definedDynamicSymbols (const juce::File& library)
+/** Names from `nm OPTIONS library`, one per symbol. */
+juce::StringArray symbols (const juce::File& library, const juce::StringArray& options)
 {
     juce::ChildProcess nm;
-    if (!nm.start (juce::StringArray { "nm", "-D", "--defined-only", library.getFullPathName() }))
+    juce::StringArray command { "nm" };
+    command.addArray (options);
+    command.add (library.getFullPathName());
+    if (!nm.start (command))
         return { "<nm failed to start>" };
     const auto output = nm.readAllProcessOutput();
     nm.waitForProcessToFinish (10000);
-    juce::StringArray symbols;
+    juce::StringArray names;
     for (const auto& line : juce::StringArray::fromLines (output))
         if (line.trim().isNotEmpty())
-            symbols.add (line.fromLastOccurrenceOf (" ", false, false));
-    symbols.sort (false);
-    return symbols;
+            names.add (line.substring (19)); // after the address and the type letter
+    names.sort (false);
+    return names;
+}
+
+juce::StringArray definedDynamicSymbols (const juce::File& library)
+{
+    return symbols (library, { "-D", "--defined-only" });
 }
 } // namespace
 
@@ -45,6 +54,27 @@ TEST (BundleExports, EachLibraryExportsExactlyItsTwoFactories)
         expected.sort (false);
         EXPECT_EQ (definedDynamicSymbols (b.library), expected);
         EXPECT_EQ (b.factoryName, b.name.replace (" ", "_") + "AUFactory");
+    }
+}
+
+TEST (BundleExports, EachDeliverableCarriesItsOwnEnginesLayoutsAndAllImages)
+{
+    const char* const effects[] = { "Tamsel", "Vorsk", "Gurrow" };
+    for (const auto& b : builtBundles())
+    {
+        SCOPED_TRACE (b.name);
+        const auto names = symbols (b.library, { "-C", "--defined-only" }).joinIntoString ("\n");
+        for (const auto* effect : effects)
+        {
+            const bool own = b.name == "Marvane Chain" || b.name.startsWith (effect);
+            EXPECT_EQ (names.contains (juce::String (effect) + "Engine::"), own) << effect;
+            EXPECT_EQ (names.contains ("Gen::" + juce::String (effect).toLowerCase() + "Layout"), own) << effect;
+        }
+        int images = 0;
+        for (const auto& line : juce::StringArray::fromLines (names))
+            if (line.startsWith ("BinaryData::") && (line.endsWith ("_png") || line.endsWith ("_jpg")))
+                ++images;
+        EXPECT_EQ (images, 96);
     }
 }
 
