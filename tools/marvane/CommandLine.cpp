@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-CommandLine CommandLine::parse (const juce::StringArray& args, const Spec& spec)
+CommandLine CommandLine::parse (const juce::StringArray& args, const Grammar& grammar)
 {
     CommandLine line;
     bool optionsEnded = false;
@@ -25,15 +25,15 @@ CommandLine CommandLine::parse (const juce::StringArray& args, const Spec& spec)
 
         auto name = arg.substring (2).upToFirstOccurrenceOf ("=", false, false);
         const bool inlineValue = arg.containsChar ('=');
-        if (spec.flags.contains (name))
+        if (grammar.flags.contains (name))
         {
             if (inlineValue)
                 throw UsageError ("--" + name + " takes no value");
             line.flagsSeen.addIfNotAlreadyThere (name);
             continue;
         }
-        const bool repeatable = spec.repeatable.contains (name);
-        if (!repeatable && !spec.valued.contains (name))
+        const bool repeatable = grammar.repeatable.contains (name);
+        if (!repeatable && !grammar.valued.contains (name))
             throw UsageError ("unknown option --" + name);
 
         juce::String value;

@@ -12,7 +12,7 @@
 class CommandLine
 {
 public:
-    struct Spec
+    struct Grammar
     {
         juce::StringArray valued;     ///< options that take one value
         juce::StringArray repeatable; ///< options that take a value each time they appear
@@ -20,7 +20,7 @@ public:
     };
 
     /** Throws UsageError. */
-    static CommandLine parse (const juce::StringArray& args, const Spec& spec);
+    static CommandLine parse (const juce::StringArray& args, const Grammar& grammar);
 
     juce::StringArray positional;
 

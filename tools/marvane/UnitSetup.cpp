@@ -16,11 +16,11 @@ juce::String UnitSetup::plain (float value)
     return juce::String (buffer, static_cast<size_t> (r.ptr - buffer));
 }
 
-CommandLine::Spec UnitSetup::withSetupOptions (CommandLine::Spec spec)
+CommandLine::Grammar UnitSetup::withSetupOptions (CommandLine::Grammar grammar)
 {
-    spec.valued.addArray ({ "program", "state", "plugins" });
-    spec.repeatable.add ("set");
-    return spec;
+    grammar.valued.addArray ({ "program", "state", "plugins" });
+    grammar.repeatable.add ("set");
+    return grammar;
 }
 
 LoadedPlugin UnitSetup::open (const juce::String& plugin, const CommandLine& line)

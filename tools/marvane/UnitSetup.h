@@ -33,5 +33,5 @@ juce::String ownerName (const juce::var& dict, const std::vector<ComponentBundle
 juce::String plain (float value);
 
 /** The options every command that opens a plug-in takes. */
-CommandLine::Spec withSetupOptions (CommandLine::Spec spec);
+CommandLine::Grammar withSetupOptions (CommandLine::Grammar grammar);
 } // namespace UnitSetup
