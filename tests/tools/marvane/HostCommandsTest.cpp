@@ -42,6 +42,7 @@ TEST_F (HostCommands, BadInputsFailWithOneLineAndLeaveNoOutput)
     file ("notaudio.wav").replaceWithText ("just text");
     file ("notstate.plist").replaceWithText ("<plist version=\"1.0\"><array/></plist>");
     ASSERT_EQ (run ({ "state", "save", "Vorsk FX", "vorsk.plist" }).exitCode, 0);
+    ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), true));
     const auto before = listing();
 
     struct Case
@@ -67,6 +68,9 @@ TEST_F (HostCommands, BadInputsFailWithOneLineAndLeaveNoOutput)
         { { "render", "Tamsel FX", "out.wav", "--state", "nostate.plist" }, "state file" },
         { { "render", "Tamsel FX", "out.wav", "--state", "notstate.plist" }, "is not a plug-in state file" },
         { { "render", "Tamsel FX", "in.wav", "in.wav" }, "refusing to overwrite the input file" },
+        { { "render", "Tamsel FX", "link.wav", "./in.wav" }, "refusing to overwrite the input file" },
+        { { "render", "Tamsel FX", "in.wav", "link.wav", "--force" }, "refusing to overwrite the input file" },
+        { { "render", "Tamsel FX", "out.wav", "--state", "vorsk.plist", "--plugins", "/nowhere" }, "plug-in folder" },
         { { "render", "Tamsel FX", "out.flac" }, "OUT must be a .wav file" },
         { { "render", "Tamsel FX", "out.wav", "--block", "0" }, "--block must be between" },
         { { "render", "Tamsel FX", "out.wav", "--tail", "-1" }, "--tail must be between" },
