@@ -189,3 +189,30 @@ TEST (BundleExports, EachDeliverableOpensItsOwnProcessor)
         EXPECT_EQ (unit->api().supportsFormat (unit->handle(), 1, 1), MV_OK);
     }
 }
+
+TEST (BundleExports, HostResetLeavesTheSoundRinging)
+{
+    for (const auto& b : builtBundles())
+    {
+        SCOPED_TRACE (b.name);
+        juce::AudioBuffer<float> outputs[2];
+        for (int withReset = 0; withReset < 2; ++withReset)
+        {
+            auto unit = open (load (b));
+            ASSERT_EQ (unit->initialize (48000.0, 2, 480), MV_OK);
+            outputs[withReset] = testSignal (2, 9600);
+            for (int start = 0; start < 9600; start += 480)
+            {
+                if (withReset == 1 && start == 4800)
+                {
+                    ASSERT_EQ (unit->api().reset (unit->handle()), MV_OK);
+                }
+                float* ch[] = { outputs[withReset].getWritePointer (0, start),
+                                outputs[withReset].getWritePointer (1, start) };
+                ASSERT_EQ (unit->render (ch, 2, 480), MV_OK);
+            }
+        }
+        for (int i = 4800; i < 9600; ++i)
+            ASSERT_EQ (outputs[0].getSample (0, i), outputs[1].getSample (0, i)) << i;
+    }
+}
