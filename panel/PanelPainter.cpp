@@ -50,9 +50,35 @@ PanelPainter::PanelPainter (const Gen::ProductLayout& layoutIn,
 void PanelPainter::paint (juce::Graphics& g, int width, int height) const
 {
     const float s = (float)width / (float)layout.designWidth;
-    drawBackground (g, width, height);
-    drawTraceScreen (g, s);
-    drawScope (g, s);
+
+    // The glass of both screens only changes with the size. In the painting
+    // order only the trace screen's traces come between the two, and they are
+    // clipped to the trace screen; when that clip stays off the scope's glass,
+    // both can go into the static layer with the same result.
+    const auto traceClip = scaled (layout.traceScreen, s).toNearestInt();
+    const auto scopeGlass = scaled (layout.scopeScreen, s).getSmallestIntegerContainer();
+    const bool glassInLayer = !traceClip.intersects (scopeGlass);
+
+    const bool cached = backgroundCache != nullptr &&
+                        backgroundCache->draw (g,
+                                               background,
+                                               width,
+                                               height,
+                                               [&] (juce::Graphics& lg)
+                                               {
+                                                   BackgroundCache::stretch (lg, background, width, height);
+                                                   if (glassInLayer)
+                                                   {
+                                                       drawTraceGlass (lg, s);
+                                                       drawScopeGlass (lg, s);
+                                                   }
+                                               });
+    if (!cached)
+        BackgroundCache::stretch (g, background, width, height);
+
+    const bool glassDrawn = cached && glassInLayer;
+    drawTraceScreen (g, s, glassDrawn);
+    drawScope (g, s, glassDrawn);
     drawLedBar (g, s);
     drawNeedles (g, s);
     drawLeds (g, s);
@@ -66,39 +92,41 @@ void BackgroundCache::stretch (juce::Graphics& g, const juce::Image& background,
     g.drawImage (background, { 0.0f, 0.0f, (float)width, (float)height }, juce::RectanglePlacement::stretchToFit);
 }
 
-void BackgroundCache::draw (juce::Graphics& g, const juce::Image& background, int width, int height)
+bool BackgroundCache::draw (juce::Graphics& g,
+                            const juce::Image& artwork,
+                            int width,
+                            int height,
+                            const std::function<void (juce::Graphics&)>& paintLayer)
 {
-    if (!background.isValid() || width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0 || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
 
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    if (source != artwork || layer.getWidth() != width || layer.getHeight() != height)
     {
-        stretch (g, background, width, height);
-        return;
+        layer = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics lg (layer);
+        paintLayer (lg);
+        source = artwork;
     }
-
-    if (source != background || stretched.getWidth() != width || stretched.getHeight() != height)
-    {
-        stretched = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        juce::Graphics sg (stretched);
-        stretch (sg, background, width, height);
-        source = background;
-    }
-    g.drawImageAt (stretched, 0, 0);
+    g.drawImageAt (layer, 0, 0);
+    return true;
 }
 
-void PanelPainter::drawBackground (juce::Graphics& g, int width, int height) const
+void PanelPainter::drawTraceGlass (juce::Graphics& g, float s) const
 {
-    if (backgroundCache != nullptr)
-        backgroundCache->draw (g, background, width, height);
-    else
-        BackgroundCache::stretch (g, background, width, height);
+    drawScreenBase (g, scaled (layout.traceScreen, s), 18.0f * s, colours.traceScreenBase, s);
 }
 
-void PanelPainter::drawTraceScreen (juce::Graphics& g, float s) const
+void PanelPainter::drawScopeGlass (juce::Graphics& g, float s) const
+{
+    drawScreenBase (g, scaled (layout.scopeScreen, s), 42.0f * s, colours.scopeBase, s);
+}
+
+void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn) const
 {
     const auto T = scaled (layout.traceScreen, s);
-    drawScreenBase (g, T, 18.0f * s, colours.traceScreenBase, s);
+    if (!glassDrawn)
+        drawTraceGlass (g, s);
 
     const auto I = T.reduced (16.0f * s, 14.0f * s);
     const float midY = I.getY() + 0.5f * I.getHeight();
@@ -170,10 +198,11 @@ void PanelPainter::drawTraceScreen (juce::Graphics& g, float s) const
     glowPath (g, lfo, colours.lfoColour, 3.5f * s);
 }
 
-void PanelPainter::drawScope (juce::Graphics& g, float s) const
+void PanelPainter::drawScope (juce::Graphics& g, float s, bool glassDrawn) const
 {
     const auto S = scaled (layout.scopeScreen, s);
-    drawScreenBase (g, S, 42.0f * s, colours.scopeBase, s);
+    if (!glassDrawn)
+        drawScopeGlass (g, s);
 
     const auto& snap = display.scopeSnapshot;
     const int n = (int)snap.size();

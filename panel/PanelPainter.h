@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 /** The theme colours a panel paints its screens with (theme colours 0 to 6
     and 9). */
 struct PanelColours
@@ -15,25 +17,33 @@ struct PanelColours
     juce::Colour scopeBase, gridColour, lfoColour, modColour, scopeColour, ghostColour, accent, traceScreenBase;
 };
 
-/** The background artwork stretched over a panel of one size with high
-    resampling quality, kept between paints. Blitting the stretched copy gives
-    the same pixels as stretching the artwork on every paint at a fraction of
-    the cost; the copy is made again when the size or the artwork changes.
-    Under a scaling context (a high-density display) the artwork is stretched
-    directly, since the copy would no longer match the device pixels. */
+/** A panel's static layer, kept between paints: the background artwork
+    stretched over the panel with high resampling quality, and whatever else
+    only changes with the panel's size. Blitting the kept layer gives the same
+    pixels as painting it on every paint, at a fraction of the cost; it is
+    painted again when the size or the artwork changes. Under a scaling
+    context (a high-density display) nothing is kept, since the layer would no
+    longer match the device pixels. */
 class BackgroundCache
 {
 public:
-    /** Draws `background` stretched over (0, 0, width, height); an invalid
-        image or an empty size draws nothing. */
-    void draw (juce::Graphics& g, const juce::Image& background, int width, int height);
+    /** Blits the layer kept for this size and artwork, first painting it with
+        `paintLayer` into a transparent image of the panel's size when there is
+        none yet. Returns false, drawing nothing, under a scaling context or
+        for an empty size: the caller then paints everything directly. */
+    bool draw (juce::Graphics& g,
+               const juce::Image& artwork,
+               int width,
+               int height,
+               const std::function<void (juce::Graphics&)>& paintLayer);
 
-    /** The stretch itself, as done on every paint without a cache. */
+    /** The background artwork stretched over (0, 0, width, height); an
+        invalid image draws nothing. */
     static void stretch (juce::Graphics& g, const juce::Image& background, int width, int height);
 
 private:
     juce::Image source;
-    juce::Image stretched;
+    juce::Image layer;
 };
 
 /** Everything of a panel that is not a child widget: the background artwork,
@@ -55,16 +65,21 @@ public:
                   const juce::Image& background,
                   BackgroundCache* backgroundCache = nullptr);
 
-    /** Draws the whole panel for a panel of the given size. */
+    /** Draws the whole panel for a panel of the given size. With a cache, the
+        background, and both screens' glass when the trace screen's clip keeps
+        its traces off the scope's glass (as in every layout), come from the
+        cache; the pixels are the same as painting everything in order. */
     void paint (juce::Graphics& g, int width, int height) const;
 
-    /** Through the cache when there is one. */
-    void drawBackground (juce::Graphics& g, int width, int height) const;
-    void drawTraceScreen (juce::Graphics& g, float s) const;
-    void drawScope (juce::Graphics& g, float s) const;
+    /** The screens with their glass (drawScreenBase) unless `glassDrawn`. */
+    void drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn = false) const;
+    void drawScope (juce::Graphics& g, float s, bool glassDrawn = false) const;
     void drawLedBar (juce::Graphics& g, float s) const;
     void drawNeedles (juce::Graphics& g, float s) const;
     void drawLeds (juce::Graphics& g, float s) const;
+
+    void drawTraceGlass (juce::Graphics& g, float s) const;
+    void drawScopeGlass (juce::Graphics& g, float s) const;
 
     /** The glass screen under both displays: a radial base gradient, a 12 x 6
         grid with heavier centre lines, and a faint highlight. `r` and

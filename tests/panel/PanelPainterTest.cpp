@@ -239,7 +239,7 @@ TEST (PanelPainter, TracesRunOldestToNewestFromTheWritePosition)
     EXPECT_EQ (countDifferences (image, blank, leftTop), 0);
 }
 
-TEST (PanelPainter, CachedBackgroundGivesTheSamePixelsAsStretchingEveryTime)
+TEST (PanelPainter, CachedLayerGivesTheSamePixelsAsPaintingEverythingInOrder)
 {
     // Artwork with detail at every scale: a smooth gradient crossed by a fine checker.
     for (auto format : { juce::Image::RGB, juce::Image::ARGB })
@@ -255,9 +255,23 @@ TEST (PanelPainter, CachedBackgroundGivesTheSamePixelsAsStretchingEveryTime)
                                               (juce::uint8) (y * 255 / 473),
                                               (juce::uint8) (format == juce::Image::RGB ? 255 : 128 + (x % 128))));
 
+        // Live screens, meters and LEDs over the cached layer.
         Scene direct (Gen::vorskLayout), cached (Gen::vorskLayout);
-        direct.background = art;
-        cached.background = art;
+        for (auto* scene : { &direct, &cached })
+        {
+            scene->background = art;
+            for (int i = 0; i < Readout::traceSize; ++i)
+            {
+                scene->readout->lfoTrace[i] = std::sin (0.05f * (float) i);
+                scene->readout->modTrace[i] = 1.2f * std::cos (0.11f * (float) i);
+            }
+            scene->readout->tracePos = 77;
+            for (int i = 0; i < 1024; ++i)
+                scene->display.scopeSnapshot.push_back (0.8f * std::sin (0.07f * (float) i));
+            scene->display.meter[0] = 0.5f;
+            scene->display.meter[2] = 1.0f;
+            scene->display.signalLed = true;
+        }
         BackgroundCache cache;
 
         // Sizes change and come back; the window may be RGB or ARGB.
