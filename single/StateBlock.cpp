@@ -1,13 +1,106 @@
 #include "single/StateBlock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace
 {
 const juce::Identifier valueId { "value" };
 const juce::Identifier idId { "id" };
+
+// Far more elements than any state of ours holds (one root and one child per
+// parameter: 86 at most), and few enough that the XML reader's recursion, one
+// level per nested element, stays small on any thread's stack.
+constexpr int maxElements = 512;
+
+bool startsWith (const uint8_t* text, size_t size, const char* prefix)
+{
+    const size_t n = std::strlen (prefix);
+    return size >= n && std::memcmp (text, prefix, n) == 0;
+}
+
+// Whether the text of a block is safe to hand to JUCE's XML reader, which
+// trusts its input: a multi-byte UTF-8 sequence cut short makes it read past
+// the end of its buffer, a document type declaration lets entities expand
+// into elements and into themselves, a processing instruction inside an
+// element followed by text makes it loop for ever, and hundreds of kilobytes
+// of nested tags recurse the stack away. Our states are well-formed UTF-8
+// with the XML declaration first and no other declaration or instruction, so
+// a text that is not is no state of ours. The text ends at its first zero
+// byte, as the reader's does.
+bool readableText (const uint8_t* text, size_t size)
+{
+    int elements = 0;
+    for (size_t i = 0; i < size && text[i] != 0;)
+    {
+        const uint8_t c = text[i];
+        if (c < 0x80)
+        {
+            if (c == '<')
+            {
+                const uint8_t next = i + 1 < size ? text[i + 1] : 0;
+                if (next == '!')
+                {
+                    if (!startsWith (text + i + 2, size - i - 2, "--") &&
+                        !startsWith (text + i + 2, size - i - 2, "[CDATA["))
+                        return false;
+                }
+                else if (next == '?')
+                {
+                    if (elements > 0)
+                        return false;
+                }
+                else if (next != '/' && ++elements > maxElements)
+                    return false;
+            }
+            ++i;
+            continue;
+        }
+
+        // The lead byte gives the length; no overlong forms, no surrogates,
+        // nothing above U+10FFFF.
+        size_t extra = 0;
+        uint32_t codePoint = 0;
+        if (c >= 0xc2 && c <= 0xdf)
+            extra = 1, codePoint = c & 0x1fu;
+        else if (c >= 0xe0 && c <= 0xef)
+            extra = 2, codePoint = c & 0x0fu;
+        else if (c >= 0xf0 && c <= 0xf4)
+            extra = 3, codePoint = c & 0x07u;
+        else
+            return false;
+
+        if (size - i <= extra)
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((text[i + k] & 0xc0u) != 0x80u)
+                return false;
+            codePoint = (codePoint << 6) | (text[i + k] & 0x3fu);
+        }
+        if ((extra == 2 && codePoint < 0x800u) || (extra == 3 && (codePoint < 0x10000u || codePoint > 0x10ffffu)) ||
+            (codePoint >= 0xd800u && codePoint <= 0xdfffu))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The text that JUCE's unwrapping would read from a block: the stored length,
+// but no more than the block holds. Empty when it would read none.
+std::pair<const uint8_t*, size_t> wrappedText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const auto stored = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (stored <= 0)
+        return {};
+    return { bytes + 8, static_cast<size_t> (std::min (sizeInBytes - 8, stored)) };
+}
 
 // Keeps a restored value inside what its parameter can hold. A value the
 // parameter's own normalisation cannot place (not a number, or below zero on
@@ -48,6 +141,10 @@ void StateBlock::write (juce::AudioProcessorValueTreeState& tree, Attributes att
 
 juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes)
 {
+    const auto [text, textSize] = wrappedText (data, sizeInBytes);
+    if (text == nullptr || !readableText (text, textSize))
+        return {};
+
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName (tree.state.getType()))
         return {};

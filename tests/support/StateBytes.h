@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /** Hand-made state blocks for restore tests: XML text in JUCE's binary
@@ -21,16 +22,22 @@ inline juce::MemoryBlock wrap (const juce::String& xmlText)
 
 constexpr uint32_t magic = 0x21324356; // "VC2!"
 
-/** A header with the given magic and stored length, followed by text. */
-inline juce::MemoryBlock raw (uint32_t magic, int32_t storedLength, const juce::String& text = {})
+/** A header with the given magic and stored length, followed by bytes. */
+inline juce::MemoryBlock raw (uint32_t magic, int32_t storedLength, const std::string& bytes = {})
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (static_cast<int> (magic));
     out.writeInt (storedLength);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.write (bytes.data(), bytes.size());
     out.flush();
     return block;
+}
+
+/** bytes behind a header that stores their length. */
+inline juce::MemoryBlock raw (const std::string& bytes)
+{
+    return raw (magic, static_cast<int32_t> (bytes.size()), bytes);
 }
 
 struct Malformed
@@ -39,20 +46,35 @@ struct Malformed
     juce::MemoryBlock block;
 };
 
-/** Blocks that must be refused, built around a well-formed state text: too
-    short, another magic, a stored length of 0 or below, text that is not XML
-    or is cut short. */
+/** Blocks that must be refused, built around a well-formed state text that
+    would be taken: too short, another magic, a stored length of 0 or below,
+    text that is not XML or is cut short, text that is not UTF-8, a document
+    type declaration, a processing instruction inside the root (the XML
+    reader would loop for ever on it), far more elements than a state has. */
 inline std::vector<Malformed> malformed (const juce::String& xml)
 {
-    const auto length = static_cast<int32_t> (xml.getNumBytesAsUTF8());
+    const auto text = xml.toStdString();
+    const auto length = static_cast<int32_t> (text.size());
+    const auto rootEnd = text.find ('>') + 1;
+    std::string crowded = text.substr (0, rootEnd);
+    for (int i = 0; i < 600; ++i)
+        crowded += "<x/>";
+    crowded += text.substr (rootEnd);
+
     return {
         { "empty", {} },
         { "8 bytes", raw (magic, 60) },
-        { "other magic", raw (magic ^ 0xff000000u, length, xml) },
-        { "zero length", raw (magic, 0, xml) },
-        { "negative length", raw (magic, -1, xml) },
-        { "not xml", raw (magic, 20, "this is no xml text") },
-        { "cut short", raw (magic, length, xml.substring (0, 30)) },
+        { "other magic", raw (magic ^ 0xff000000u, length, text) },
+        { "zero length", raw (magic, 0, text) },
+        { "negative length", raw (magic, -1, text) },
+        { "not xml", raw ("this is no xml text") },
+        { "cut short", raw (magic, length, text.substr (0, 30)) },
+        { "UTF-8 sequence cut short", raw (text + "\xdf") },
+        { "stray continuation byte", raw (text.substr (0, rootEnd) + "\x80" + text.substr (rootEnd)) },
+        { "overlong UTF-8", raw (text.substr (0, rootEnd) + "\xc0\xaf" + text.substr (rootEnd)) },
+        { "document type", raw ("<!DOCTYPE x>" + text) },
+        { "instruction inside", raw (text.substr (0, rootEnd) + "<?pi?>x" + text.substr (rootEnd)) },
+        { "600 more elements", raw (crowded) },
     };
 }
 
