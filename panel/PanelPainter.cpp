@@ -18,6 +18,62 @@ bool isLayout (const Gen::ProductLayout& layout, const char* id)
 }
 
 juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8)a); }
+
+/** The largest rectangle left by trimming edge rows and columns that hold a
+    pixel that is not fully opaque, or an empty one when a translucent pixel
+    lies inside it too. */
+juce::Rectangle<int> opaqueInterior (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto opaque = [&] (int x, int y)
+    { return reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() == 255; };
+    const auto rowOpaque = [&] (int y, int x0, int x1)
+    {
+        for (int x = x0; x < x1; ++x)
+            if (!opaque (x, y))
+                return false;
+        return true;
+    };
+    const auto columnOpaque = [&] (int x, int y0, int y1)
+    {
+        for (int y = y0; y < y1; ++y)
+            if (!opaque (x, y))
+                return false;
+        return true;
+    };
+
+    int left = 0, top = 0, right = image.getWidth(), bottom = image.getHeight();
+    bool trimmed = true;
+    while (trimmed && left < right && top < bottom)
+    {
+        trimmed = false;
+        if (!rowOpaque (top, left, right))
+        {
+            ++top;
+            trimmed = true;
+        }
+        if (top < bottom && !rowOpaque (bottom - 1, left, right))
+        {
+            --bottom;
+            trimmed = true;
+        }
+        if (top < bottom && !columnOpaque (left, top, bottom))
+        {
+            ++left;
+            trimmed = true;
+        }
+        if (top < bottom && left < right && !columnOpaque (right - 1, top, bottom))
+        {
+            --right;
+            trimmed = true;
+        }
+    }
+
+    for (int y = top; y < bottom; ++y)
+        if (!rowOpaque (y, left, right))
+            return {};
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
+}
 } // namespace
 
 PanelColours::PanelColours (const Gen::Theme& theme)
@@ -104,10 +160,25 @@ bool BackgroundCache::draw (juce::Graphics& g,
     if (source != artwork || layer.getWidth() != width || layer.getHeight() != height)
     {
         layer = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        juce::Graphics lg (layer);
-        paintLayer (lg);
+        {
+            juce::Graphics lg (layer);
+            paintLayer (lg);
+        }
         source = artwork;
+        opaqueArea = opaqueInterior (layer);
+        opaquePart = opaqueArea.isEmpty() ? juce::Image()
+                                          : layer.getClippedImage (opaqueArea).convertedToFormat (juce::Image::RGB);
     }
+
+    if (opaqueArea.isEmpty())
+    {
+        g.drawImageAt (layer, 0, 0);
+        return true;
+    }
+
+    g.drawImageAt (opaquePart, opaqueArea.getX(), opaqueArea.getY());
+    juce::Graphics::ScopedSaveState state (g);
+    g.excludeClipRegion (opaqueArea);
     g.drawImageAt (layer, 0, 0);
     return true;
 }

@@ -44,6 +44,12 @@ public:
 private:
     juce::Image source;
     juce::Image layer;
+
+    // The layer's opaque interior (usually all but an edge that the stretch
+    // leaves translucent) as an RGB copy: copying it is much cheaper than
+    // blending the layer, and gives the same pixels.
+    juce::Rectangle<int> opaqueArea;
+    juce::Image opaquePart;
 };
 
 /** Everything of a panel that is not a child widget: the background artwork,
