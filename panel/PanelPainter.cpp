@@ -177,6 +177,9 @@ bool BackgroundCache::draw (juce::Graphics& g,
     }
 
     g.drawImageAt (opaquePart, opaqueArea.getX(), opaqueArea.getY());
+    if (opaqueArea.contains (g.getClipBounds()))
+        return true; // a repaint inside the panel, such as a timer tick's
+
     juce::Graphics::ScopedSaveState state (g);
     g.excludeClipRegion (opaqueArea);
     g.drawImageAt (layer, 0, 0);

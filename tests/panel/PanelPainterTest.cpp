@@ -262,12 +262,12 @@ TEST (PanelPainter, CachedLayerGivesTheSamePixelsAsPaintingEverythingInOrder)
             scene->background = art;
             for (int i = 0; i < Readout::traceSize; ++i)
             {
-                scene->readout->lfoTrace[i] = std::sin (0.05f * (float) i);
-                scene->readout->modTrace[i] = 1.2f * std::cos (0.11f * (float) i);
+                scene->readout->lfoTrace[i] = std::sin (0.05f * (float)i);
+                scene->readout->modTrace[i] = 1.2f * std::cos (0.11f * (float)i);
             }
             scene->readout->tracePos = 77;
             for (int i = 0; i < 1024; ++i)
-                scene->display.scopeSnapshot.push_back (0.8f * std::sin (0.07f * (float) i));
+                scene->display.scopeSnapshot.push_back (0.8f * std::sin (0.07f * (float)i));
             scene->display.meter[0] = 0.5f;
             scene->display.meter[2] = 1.0f;
             scene->display.signalLed = true;
@@ -295,6 +295,31 @@ TEST (PanelPainter, CachedLayerGivesTheSamePixelsAsPaintingEverythingInOrder)
                     .paint (g, width, height);
             }
             EXPECT_EQ (countDifferences (a, b, a.getBounds()), 0);
+
+            // A timer tick's repaint, only the live regions over the last frame,
+            // gives what a full paint of the new state gives (over opaque art;
+            // translucent art would show the last frame through).
+            juce::RectangleList<int> regions;
+            PanelMeters::forEachLiveRegion (
+                direct.layout, width, height, [&] (juce::Rectangle<int> r) { regions.add (r); });
+            direct.display.signalLed = cached.display.signalLed = false;
+            {
+                juce::Graphics g (b);
+                g.reduceClipRegion (regions);
+                PanelPainter (cached.layout, *cached.readout, cached.colours, cached.display, cached.background, &cache)
+                    .paint (g, width, height);
+            }
+            juce::Image full (target, width, height, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (full);
+                PanelPainter (direct.layout, *direct.readout, direct.colours, direct.display, direct.background)
+                    .paint (g, width, height);
+            }
+            if (format == juce::Image::RGB)
+            {
+                EXPECT_EQ (countDifferences (full, b, b.getBounds()), 0);
+            }
+            direct.display.signalLed = cached.display.signalLed = true;
         }
     }
 }
