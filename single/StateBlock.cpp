@@ -22,15 +22,37 @@ bool startsWith (const uint8_t* text, size_t size, const char* prefix)
     return size >= n && std::memcmp (text, prefix, n) == 0;
 }
 
+bool isScalarValue (uint32_t c) { return c >= 1 && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff); }
+
+// A character reference as the XML writer makes them ("&#" decimal digits
+// ";", or the hexadecimal form) naming a Unicode character; the reader
+// would turn anything else after "&#" into an arbitrary code.
+bool characterReference (const uint8_t* text, size_t size)
+{
+    const bool hex = size > 2 && (text[2] == 'x' || text[2] == 'X');
+    size_t i = hex ? 3 : 2;
+    const size_t maxDigits = hex ? 6 : 7;
+    uint32_t code = 0;
+    size_t digits = 0;
+    for (; i < size && text[i] != ';'; ++i, ++digits)
+    {
+        const int value = juce::CharacterFunctions::getHexDigitValue (text[i]);
+        if (value < 0 || (!hex && value > 9) || digits == maxDigits)
+            return false;
+        code = code * (hex ? 16u : 10u) + static_cast<uint32_t> (value);
+    }
+    return i < size && digits > 0 && isScalarValue (code);
+}
+
 // Whether the text of a block is safe to hand to JUCE's XML reader, which
 // trusts its input: a multi-byte UTF-8 sequence cut short makes it read past
-// the end of its buffer, a document type declaration lets entities expand
-// into elements and into themselves, a processing instruction inside an
-// element followed by text makes it loop for ever, and hundreds of kilobytes
-// of nested tags recurse the stack away. Our states are well-formed UTF-8
-// with the XML declaration first and no other declaration or instruction, so
-// a text that is not is no state of ours. The text ends at its first zero
-// byte, as the reader's does.
+// the end of its buffer, a character reference can name no character at all,
+// a document type declaration lets entities expand into elements and into
+// themselves, a processing instruction inside an element followed by text
+// makes it loop for ever, and hundreds of kilobytes of nested tags recurse
+// the stack away. Our states are well-formed UTF-8 with the XML declaration
+// first and no other declaration or instruction, so a text that is not is no
+// state of ours. The text ends at its first zero byte, as the reader's does.
 bool readableText (const uint8_t* text, size_t size)
 {
     int elements = 0;
@@ -39,6 +61,8 @@ bool readableText (const uint8_t* text, size_t size)
         const uint8_t c = text[i];
         if (c < 0x80)
         {
+            if (c == '&' && i + 1 < size && text[i + 1] == '#' && !characterReference (text + i, size - i))
+                return false;
             if (c == '<')
             {
                 const uint8_t next = i + 1 < size ? text[i + 1] : 0;
@@ -102,9 +126,32 @@ std::pair<const uint8_t*, size_t> wrappedText (const void* data, int sizeInBytes
     return { bytes + 8, static_cast<size_t> (std::min (sizeInBytes - 8, stored)) };
 }
 
+// Whether the reader's number parsing can take the text: it gathers an
+// exponent in an int, so more than nine significant exponent digits overflow.
+bool readableNumber (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+
+        auto q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        while (*q == '0')
+            ++q;
+        int digits = 0;
+        for (; juce::CharacterFunctions::isDigit (*q); ++q)
+            if (++digits > 9)
+                return false;
+    }
+    return true;
+}
+
 // Keeps a restored value inside what its parameter can hold. A value the
 // parameter's own normalisation cannot place (not a number, or below zero on
-// a logarithmic range) would otherwise end up as a NaN in the engine.
+// a logarithmic range) would otherwise end up as a NaN in the engine; a value
+// that is not decimal text is dropped like one that is not a number.
 void mendValue (const juce::AudioProcessorValueTreeState& tree, juce::ValueTree child)
 {
     if (!child.hasProperty (valueId))
@@ -114,7 +161,14 @@ void mendValue (const juce::AudioProcessorValueTreeState& tree, juce::ValueTree 
     if (param == nullptr)
         return;
 
-    const float value = static_cast<float> (static_cast<double> (child.getProperty (valueId)));
+    const auto& property = child.getProperty (valueId);
+    if (!property.isString() || !readableNumber (property.toString()))
+    {
+        child.removeProperty (valueId, nullptr);
+        return;
+    }
+
+    const float value = static_cast<float> (property.toString().getDoubleValue());
     if (std::isnan (value))
     {
         child.removeProperty (valueId, nullptr);

@@ -324,5 +324,10 @@ TEST_F (ChainProcessorTest, RestoredOrderStaysAChoice)
     }
 }
 
+TEST_F (ChainProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
+{
+    ProcessorCases::expectFpStateKept (chain, "t_bypass");
+}
+
 TEST_F (ChainProcessorTest, BusLayouts) { ProcessorCases::expectBusLayouts (chain); }
 } // namespace

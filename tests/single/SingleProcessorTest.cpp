@@ -384,7 +384,8 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
                            Case { "negative on a log range", logDef, "-5", logDef->minValue },
                            Case { "minus infinity", logDef, "-inf", logDef->minValue },
                            Case { "far too large", logDef, "1e300", logDef->maxValue },
-                           Case { "too large on a linear one", &linDef, "7", linDef.maxValue } })
+                           Case { "too large on a linear one", &linDef, "7", linDef.maxValue },
+                           Case { "exponent beyond any int", &linDef, "1e99999999999", linDef.defaultValue } })
     {
         SCOPED_TRACE (c.how);
         typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
@@ -395,6 +396,11 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
         EXPECT_TRUE (std::isfinite (raw));
         EXPECT_FLOAT_EQ (raw, c.expected);
     }
+}
+
+TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
+{
+    ProcessorCases::expectFpStateKept (this->processor, "bypass");
 }
 
 TYPED_TEST (SingleProcessorTest, BusLayouts) { ProcessorCases::expectBusLayouts (this->processor); }

@@ -4,6 +4,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 #include <vector>
 
 /** What the processor tests share: a test signal, host blocks and the bus
@@ -50,6 +53,36 @@ expectMean (const juce::AudioBuffer<float>& b, const std::vector<float>& left, c
 {
     for (int i = 0; i < b.getNumSamples(); ++i)
         ASSERT_EQ (b.getSample (0, i), (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]) * 0.5f) << i;
+}
+
+/** The floating-point control state the caller had is back after every
+    kind of block: processed, empty, and (with bypassId set to 1) bypassed. */
+template<class Processor>
+void expectFpStateKept (Processor& p, const juce::String& bypassId)
+{
+#if defined(__SSE__) || defined(_M_X64)
+    constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040;
+    _mm_setcsr (_mm_getcsr() & ~(flushToZero | denormalsAreZero));
+    const auto before = _mm_getcsr();
+    juce::MidiBuffer midi;
+
+    auto processed = block (2, 64);
+    p.processBlock (processed, midi);
+    EXPECT_EQ (_mm_getcsr(), before);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    p.processBlock (empty, midi);
+    EXPECT_EQ (_mm_getcsr(), before);
+
+    p.apvts.getRawParameterValue (bypassId)->store (1.0f);
+    auto bypassed = block (2, 64);
+    p.processBlock (bypassed, midi);
+    EXPECT_EQ (_mm_getcsr(), before);
+#else
+    (void)p;
+    (void)bypassId;
+    GTEST_SKIP() << "the control register is read on x86 only";
+#endif
 }
 
 /** Values that went through a save and a restore: the parameter tree takes a

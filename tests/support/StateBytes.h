@@ -48,8 +48,8 @@ struct Malformed
 
 /** Blocks that must be refused, built around a well-formed state text that
     would be taken: too short, another magic, a stored length of 0 or below,
-    text that is not XML or is cut short, text that is not UTF-8, a document
-    type declaration, a processing instruction inside the root (the XML
+    text that is not XML or is cut short, text that is not UTF-8, a character
+    reference to no character, a document type declaration, a processing instruction inside the root (the XML
     reader would loop for ever on it), far more elements than a state has. */
 inline std::vector<Malformed> malformed (const juce::String& xml)
 {
@@ -73,6 +73,8 @@ inline std::vector<Malformed> malformed (const juce::String& xml)
         { "stray continuation byte", raw (text.substr (0, rootEnd) + "\x80" + text.substr (rootEnd)) },
         { "overlong UTF-8", raw (text.substr (0, rootEnd) + "\xc0\xaf" + text.substr (rootEnd)) },
         { "document type", raw ("<!DOCTYPE x>" + text) },
+        { "reference to no character", raw (text.substr (0, rootEnd) + "&#x110000;" + text.substr (rootEnd)) },
+        { "reference that is no number", raw (text.substr (0, rootEnd) + "&#1z;" + text.substr (rootEnd)) },
         { "instruction inside", raw (text.substr (0, rootEnd) + "<?pi?>x" + text.substr (rootEnd)) },
         { "600 more elements", raw (crowded) },
     };
