@@ -157,32 +157,47 @@ bool BackgroundCache::draw (juce::Graphics& g,
     if (width <= 0 || height <= 0 || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
         return false;
 
-    if (source != artwork || layer.getWidth() != width || layer.getHeight() != height)
+    if (source != artwork || size != juce::Rectangle<int> (width, height))
     {
-        layer = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Image layer (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         {
             juce::Graphics lg (layer);
             paintLayer (lg);
         }
         source = artwork;
+        size = layer.getBounds();
         opaqueArea = opaqueInterior (layer);
         opaquePart = opaqueArea.isEmpty() ? juce::Image()
                                           : layer.getClippedImage (opaqueArea).convertedToFormat (juce::Image::RGB);
+
+        translucent.clear();
+        if (opaqueArea.isEmpty())
+        {
+            translucent.push_back ({ size, layer });
+        }
+        else
+        {
+            const auto o = opaqueArea;
+            const juce::Rectangle<int> strips[] {
+                juce::Rectangle<int>::leftTopRightBottom (0, 0, width, o.getY()),
+                juce::Rectangle<int>::leftTopRightBottom (0, o.getBottom(), width, height),
+                juce::Rectangle<int>::leftTopRightBottom (0, o.getY(), o.getX(), o.getBottom()),
+                juce::Rectangle<int>::leftTopRightBottom (o.getRight(), o.getY(), width, o.getBottom()),
+            };
+            for (const auto& strip : strips)
+                if (!strip.isEmpty())
+                    translucent.push_back ({ strip, layer.getClippedImage (strip).createCopy() });
+        }
     }
 
-    if (opaqueArea.isEmpty())
+    if (!opaqueArea.isEmpty())
     {
-        g.drawImageAt (layer, 0, 0);
-        return true;
+        g.drawImageAt (opaquePart, opaqueArea.getX(), opaqueArea.getY());
+        if (opaqueArea.contains (g.getClipBounds()))
+            return true; // a repaint inside the panel, such as a timer tick's
     }
-
-    g.drawImageAt (opaquePart, opaqueArea.getX(), opaqueArea.getY());
-    if (opaqueArea.contains (g.getClipBounds()))
-        return true; // a repaint inside the panel, such as a timer tick's
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.excludeClipRegion (opaqueArea);
-    g.drawImageAt (layer, 0, 0);
+    for (const auto& piece : translucent)
+        g.drawImageAt (piece.image, piece.area.getX(), piece.area.getY());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 /** The theme colours a panel paints its screens with (theme colours 0 to 6
     and 9). */
@@ -42,14 +43,23 @@ public:
     static void stretch (juce::Graphics& g, const juce::Image& background, int width, int height);
 
 private:
-    juce::Image source;
-    juce::Image layer;
+    struct Piece
+    {
+        juce::Rectangle<int> area;
+        juce::Image image;
+    };
 
-    // The layer's opaque interior (usually all but an edge that the stretch
-    // leaves translucent) as an RGB copy: copying it is much cheaper than
-    // blending the layer, and gives the same pixels.
+    juce::Image source;
+    juce::Rectangle<int> size;
+
+    // The layer in pieces: its opaque interior (usually all but an edge that
+    // the stretch leaves translucent) as an RGB copy, since copying is much
+    // cheaper than blending and gives the same pixels, and the translucent
+    // edge strips around it, blended. Without an opaque interior the whole
+    // layer is one translucent piece.
     juce::Rectangle<int> opaqueArea;
     juce::Image opaquePart;
+    std::vector<Piece> translucent;
 };
 
 /** Everything of a panel that is not a child widget: the background artwork,

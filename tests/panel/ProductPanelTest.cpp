@@ -3,6 +3,7 @@
 #include "core/ParamUtil.h"
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
+#include "panel/HelpTexts.h"
 #include "panel/generated/GurrowLayout.h"
 #include "panel/generated/TamselLayout.h"
 #include "panel/generated/VorskLayout.h"
@@ -141,6 +142,21 @@ TEST (ProductPanel, StacksWidgetsInTableOrderWithTheFixedOnesOnTop)
     EXPECT_NE (dynamic_cast<ImageFader*> (&rig.child (n + 1)), nullptr);
     EXPECT_NE (dynamic_cast<OverlayToggle*> (&rig.child (n + 2)), nullptr);
     EXPECT_EQ (rig.panic().getName(), "Panic");
+
+    // Tooltips: help texts on the controls, fixed texts on panic and title, none on bypass and presets.
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (rig.child (0)).getTooltip(), describe ("gurrow", rig.layout.knobs[0].id));
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (rig.child (rig.layout.numKnobs)).getTooltip(),
+               describe ("gurrow", rig.layout.bottles[0].id));
+    EXPECT_EQ (dynamic_cast<juce::Button&> (rig.child (n - 1)).getTooltip(),
+               describe ("gurrow", rig.layout.toggles[1].id));
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (rig.child (n)).getTooltip(), describe ("gurrow", "output"));
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (rig.child (n + 1)).getTooltip(), describe ("gurrow", "ceiling"));
+    EXPECT_TRUE (dynamic_cast<juce::Button&> (rig.child (n + 2)).getTooltip().isEmpty());
+    EXPECT_EQ (rig.panic().getTooltip(),
+               juce::String::fromUTF8 ("Panic \xe2\x80\x93 stoppt R\xc3\xbc"
+                                       "ckkopplung und Resonanzen sofort"));
+    EXPECT_EQ (rig.title().getTooltip(), "Info");
+    EXPECT_FALSE (describe ("gurrow", "output").isEmpty());
     EXPECT_NE (dynamic_cast<ProductPanel::AboutOverlay*> (&rig.child (n + 6)), nullptr);
     EXPECT_FALSE (rig.child (n + 6).isVisible());
     EXPECT_NE (dynamic_cast<juce::TooltipWindow*> (&rig.child (n + 7)), nullptr);
