@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -47,10 +48,18 @@ bool isDark (juce::Colour c) { return c.getRed() < 0x60 && c.getGreen() < 0x60 &
 
 int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
     int n = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        if (a.getFormat() == b.getFormat() && std::memcmp (da.getPixelPointer (area.getX(), y),
+                                                           db.getPixelPointer (area.getX(), y),
+                                                           (size_t)(area.getWidth() * da.pixelStride)) == 0)
+            continue;
         for (int x = area.getX(); x < area.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+            n += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
+    }
     return n;
 }
 } // namespace
