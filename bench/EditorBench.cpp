@@ -102,6 +102,25 @@ void timerTick (benchmark::State& state, const Gen::ProductLayout& layout)
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
 }
+/** The repaint under one knob while it is turned: the panel paints only
+    what lies beneath it. */
+template<class E>
+void knobRepaint (benchmark::State& state, const Gen::ProductLayout& layout)
+{
+    LiveEditor<E> live (layout, 0);
+    auto& panel = live.editor->getPanel();
+    auto* knob = panel.getChildComponent (0);
+    juce::Image image (
+        juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (knob->getBounds());
+        live.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+
 } // namespace
 
 void fullPaintTamsel (benchmark::State& state) { fullPaint<TamselEngine> (state, Gen::tamselLayout); }
@@ -110,6 +129,8 @@ void fullPaintGurrow (benchmark::State& state) { fullPaint<GurrowEngine> (state,
 void timerTickTamsel (benchmark::State& state) { timerTick<TamselEngine> (state, Gen::tamselLayout); }
 void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, Gen::vorskLayout); }
 void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, Gen::gurrowLayout); }
+void knobRepaintTamsel (benchmark::State& state) { knobRepaint<TamselEngine> (state, Gen::tamselLayout); }
+void knobRepaintGurrow (benchmark::State& state) { knobRepaint<GurrowEngine> (state, Gen::gurrowLayout); }
 
 BENCHMARK (fullPaintTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullPaintVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
@@ -117,6 +138,8 @@ BENCHMARK (fullPaintGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (timerTickTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (timerTickVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (timerTickGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (knobRepaintTamsel)->Unit (benchmark::kMillisecond);
+BENCHMARK (knobRepaintGurrow)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -19,6 +19,14 @@ bool isLayout (const Gen::ProductLayout& layout, const char* id)
 
 juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8)a); }
 
+/** Every pixel a screen can touch: its glass fills `screen`, its traces are
+    clipped to `traceClip` rounded. A repaint elsewhere (a knob being turned,
+    a bottle's wave) skips the screen, and with it the stroking of its traces. */
+juce::Rectangle<int> screenArea (juce::Rectangle<float> screen, juce::Rectangle<float> traceClip)
+{
+    return screen.getSmallestIntegerContainer().getUnion (traceClip.toNearestInt());
+}
+
 /** The largest rectangle left by trimming edge rows and columns that hold a
     pixel that is not fully opaque, or an empty one when a translucent pixel
     lies inside it too. */
@@ -214,6 +222,8 @@ void PanelPainter::drawScopeGlass (juce::Graphics& g, float s) const
 void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn) const
 {
     const auto T = scaled (layout.traceScreen, s);
+    if (!g.clipRegionIntersects (screenArea (T, T)))
+        return;
     if (!glassDrawn)
         drawTraceGlass (g, s);
 
@@ -290,6 +300,8 @@ void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn)
 void PanelPainter::drawScope (juce::Graphics& g, float s, bool glassDrawn) const
 {
     const auto S = scaled (layout.scopeScreen, s);
+    if (!g.clipRegionIntersects (screenArea (S, S.reduced (8.0f * s, 8.0f * s))))
+        return;
     if (!glassDrawn)
         drawScopeGlass (g, s);
 
