@@ -87,6 +87,33 @@ struct Rig
     std::unique_ptr<ProductPanel> panel;
 };
 
+/** A click (one) or double-click (two) at the centre of a widget, as its
+    mouse handlers see it. */
+void click (juce::Component& c, int clicks, juce::ModifierKeys modifiers)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(),
+                              centre,
+                              modifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
+                              0.0f,
+                              0.0f,
+                              0.0f,
+                              0.0f,
+                              0.0f,
+                              &c,
+                              &c,
+                              now,
+                              centre,
+                              now,
+                              clicks,
+                              false);
+    if (clicks == 2)
+        c.mouseDoubleClick (e);
+    else
+        c.mouseDown (e);
+}
+
 /** Each slider of a panel with the parameter id it must be bound to, in stacking order. */
 std::vector<std::pair<juce::Slider*, juce::String>> slidersOf (Rig& rig)
 {
@@ -216,7 +243,7 @@ TEST (ProductPanel, BindsEveryControlToPrefixPlusId)
     }
 }
 
-TEST (ProductPanel, DoubleClickReturnsToTheParameterDefault)
+TEST (ProductPanel, DoubleClickOrAltClickReturnsToTheParameterDefault)
 {
     for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
     {
@@ -229,8 +256,13 @@ TEST (ProductPanel, DoubleClickReturnsToTheParameterDefault)
             ASSERT_TRUE (slider->isDoubleClickReturnEnabled());
             EXPECT_NEAR (slider->getDoubleClickReturnValue(), plainDefault, 1e-6);
 
-            p.setValueNotifyingHost (p.getDefaultValue() > 0.5f ? 0.0f : 1.0f);
-            slider->setValue (slider->getDoubleClickReturnValue(), juce::sendNotificationSync);
+            const float away = p.getDefaultValue() > 0.5f ? 0.0f : 1.0f;
+            p.setValueNotifyingHost (away);
+            click (*slider, 2, {});
+            EXPECT_NEAR (p.getValue(), p.getDefaultValue(), 1e-4f);
+
+            p.setValueNotifyingHost (away);
+            click (*slider, 1, juce::ModifierKeys::altModifier);
             EXPECT_NEAR (p.getValue(), p.getDefaultValue(), 1e-4f);
         }
     }
