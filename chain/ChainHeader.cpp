@@ -1,5 +1,6 @@
 #include "chain/ChainHeader.h"
 
+#include "panel/Glow.h"
 #include "panel/Images.h"
 #include "panel/OndrellLookAndFeel.h"
 
@@ -155,16 +156,7 @@ void ChainHeader::StageTab::paintButton (juce::Graphics& g, bool shouldDrawButto
 
     ledArea = geo.led;
     if (!bypassed)
-    {
-        const auto centre = ledArea.getCentre();
-        const auto r = geo.glowRadius;
-        g.setGradientFill (juce::ColourGradient (ledGreen.withAlpha ((juce::uint8)0xf2),
-                                                 centre,
-                                                 ledGreen.withAlpha ((juce::uint8)0x00),
-                                                 centre.translated (r, 0.0f),
-                                                 true));
-        g.fillEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
-    }
+        fillRadialGlow (g, ledGreen, ledArea.getCentre(), geo.glowRadius);
     g.setColour (bypassed ? ledDark : ledGreen);
     g.fillEllipse (geo.dot);
 

@@ -102,6 +102,12 @@ float hostMaximum (const juce::AudioProcessorParameter& p)
     return p.isDiscrete() ? static_cast<float> (std::max (1, p.getNumSteps() - 1)) : 1.0f;
 }
 
+// A host value (0..1, or a step number) as the parameter's normalised value.
+float normalisedFromHost (const juce::AudioProcessorParameter& p, float value)
+{
+    return juce::jlimit (0.0f, 1.0f, value / hostMaximum (p));
+}
+
 juce::AudioProcessorParameter* find (MvUnit* unit, uint32_t id)
 {
     const auto it = unit->byId.find (id);
@@ -418,7 +424,7 @@ MvStatus unitSetParameter (MvUnit* unit, uint32_t id, float value)
     return guarded (
         [&]() -> MvStatus
         {
-            const auto normalised = juce::jlimit (0.0f, 1.0f, value / hostMaximum (*p));
+            const auto normalised = normalisedFromHost (*p, value);
             if (!juce::approximatelyEqual (normalised, p->getValue()))
                 p->setValueNotifyingHost (normalised);
             return MV_OK;
@@ -438,7 +444,7 @@ MvStatus unitStringFromValue (MvUnit* unit, uint32_t id, float value, char* text
     return guarded (
         [&]() -> MvStatus
         {
-            const auto normalised = juce::jlimit (0.0f, 1.0f, value / hostMaximum (*p));
+            const auto normalised = normalisedFromHost (*p, value);
             return copyText (p->getText (normalised, 0), text, capacity);
         });
 }
