@@ -179,6 +179,37 @@ TEST (PanelPainter, NeedlesPointAtTheirLevel)
     }
 }
 
+TEST (PanelPainter, LongNeedlesAreDrawnThicker)
+{
+    // At rest (-50 degrees) a pixel row through a needle crosses it over its
+    // thickness / cos (50 degrees).
+    Scene scene (Gen::vorskLayout);
+    const auto image = scene.render (2688);
+    const float a = -50.0f * juce::MathConstants<float>::pi / 180.0f;
+
+    struct Case
+    {
+        int vu;
+        float length, thickness;
+    };
+    // Vorsk's engine-level needle (hypot (39, 93)) and its input needle (hypot (28, 76)).
+    const Case cases[] { { 0, 100.846f, 4.5f }, { 1, 80.994f, 3.2f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.vu);
+        const auto& vu = Gen::vorskLayout.vus[c.vu];
+        ASSERT_NEAR (std::hypot (vu.pivotX - vu.tipX, vu.pivotY - vu.tipY), c.length, 0.01f);
+
+        const int y = juce::roundToInt (vu.pivotY - 0.75f * c.length * std::cos (a));
+        const int x = juce::roundToInt (vu.pivotX + 0.75f * c.length * std::sin (a));
+        float covered = 0.0f; // the needle's coverage summed along the row
+        for (int dx = -12; dx <= 12; ++dx)
+            covered +=
+                (float)(backdrop.getRed() - image.getPixelAt (x + dx, y).getRed()) / (float)(backdrop.getRed() - 0x2d);
+        EXPECT_NEAR (covered, c.thickness / std::cos (a), 0.75f);
+    }
+}
+
 TEST (PanelPainter, ScopeDrawsTheCaptureClampedWithItsGhostOnTheSameSide)
 {
     // Scope screen at full size: J = (1675, 1007, 627, 263), centre line y = 1138.5.
