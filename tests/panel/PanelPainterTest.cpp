@@ -87,6 +87,50 @@ TEST (PanelPainter, LedsGlowWhenOnAndDarkenWhenOff)
     EXPECT_NE (on.getPixelAt (1240, 44), off.getPixelAt (1240, 44));
 }
 
+TEST (PanelPainter, ScreenGlassHasItsGradientGridAndHighlight)
+{
+    // Opaque, easily told apart colours, and no capture yet, so the scope
+    // screen shows only its glass: at full size R = (1651, 987, 675, 303),
+    // corner 42, centre (1988.5, 1138.5), grid every 56.25 and 50.5 pixels.
+    auto theme = Gen::tamselLayout.theme;
+    theme.scopeBase = 0xff204060;
+    theme.gridColour = 0xff00ff00;
+    Scene scene (Gen::tamselLayout, theme);
+    const auto image = scene.render (2688);
+    const juce::Colour base (0xff204060), grid (0xff00ff00);
+
+    const auto expectNear = [&] (int x, int y, juce::Colour expected, int tolerance)
+    {
+        const auto c = image.getPixelAt (x, y);
+        EXPECT_NEAR (c.getRed(), expected.getRed(), tolerance) << x << ", " << y << ": " << c.toString();
+        EXPECT_NEAR (c.getGreen(), expected.getGreen(), tolerance) << x << ", " << y << ": " << c.toString();
+        EXPECT_NEAR (c.getBlue(), expected.getBlue(), tolerance) << x << ", " << y << ": " << c.toString();
+    };
+
+    // Brightened at the centre, darkened towards the top-left corner.
+    expectNear (1991, 1141, base.brighter (0.18f), 2);
+    expectNear (1665, 1001, base.darker (0.55f), 4);
+
+    // Lines 1.2 thick (x = 1763.5, y = 1239.5) cover one pixel and barely
+    // touch its neighbours; the centre lines, 2 thick, half cover theirs.
+    const auto green = [&] (int x, int y) { return (int)image.getPixelAt (x, y).getGreen(); };
+    EXPECT_EQ (image.getPixelAt (1763, 1200), grid);
+    EXPECT_EQ (image.getPixelAt (1750, 1239), grid);
+    EXPECT_EQ (image.getPixelAt (1988, 1200), grid);
+    EXPECT_EQ (image.getPixelAt (1750, 1138), grid);
+    for (int x : { 1762, 1764 })
+        EXPECT_LT (green (x, 1200), 0x70) << x;
+    for (int y : { 1238, 1240 })
+        EXPECT_LT (green (1750, y), 0x70) << y;
+    for (int x : { 1987, 1989 })
+        EXPECT_GT (green (x, 1200), 0x80) << x;
+    for (int y : { 1137, 1139 })
+        EXPECT_GT (green (1750, y), 0x80) << y;
+
+    // The highlight ends at y = 987 + 12.6 + (0.35 x 303 - 25.2) = 1080.45.
+    EXPECT_GE (image.getPixelAt (1750, 1075).getRed() - image.getPixelAt (1750, 1086).getRed(), 5);
+}
+
 TEST (PanelPainter, LedBarLightsSegmentsFromTheBottom)
 {
     struct Case
