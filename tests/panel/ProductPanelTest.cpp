@@ -190,6 +190,42 @@ TEST (ProductPanel, StacksWidgetsInTableOrderWithTheFixedOnesOnTop)
     EXPECT_EQ (rig.panel->getNumChildComponents(), n + 8);
 }
 
+TEST (ProductPanel, KnobsTurnAndBottlesSlideAsDesigned)
+{
+    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    {
+        SCOPED_TRACE (layout->id);
+        Rig rig (*layout);
+        for (int i = 0; i < layout->numKnobs; ++i)
+        {
+            SCOPED_TRACE (layout->knobs[i].id);
+            auto& knob = rig.knob (i);
+            EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+            EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
+            EXPECT_TRUE (knob.isTextBoxEditable());
+            // 270 degrees clockwise through the top, stopping at the ends.
+            const auto rotary = knob.getRotaryParameters();
+            EXPECT_FLOAT_EQ (rotary.startAngleRadians, 3.926991f);
+            EXPECT_FLOAT_EQ (rotary.endAngleRadians, 8.63938f);
+            EXPECT_TRUE (rotary.stopAtEnd);
+            EXPECT_EQ (knob.getMouseDragSensitivity(), 260);
+            EXPECT_TRUE (knob.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+        }
+        for (int i = 0; i < layout->numBottles; ++i)
+        {
+            SCOPED_TRACE (layout->bottles[i].id);
+            auto& bottle = dynamic_cast<juce::Slider&> (rig.child (layout->numKnobs + i));
+            EXPECT_EQ (bottle.getSliderStyle(), juce::Slider::LinearVertical);
+            EXPECT_EQ (bottle.getTextBoxPosition(), juce::Slider::NoTextBox);
+            EXPECT_FALSE (bottle.getSliderSnapsToMousePosition());
+            EXPECT_EQ (bottle.getMouseDragSensitivity(), 220);
+            EXPECT_TRUE (bottle.getMouseCursor() == juce::MouseCursor::UpDownResizeCursor);
+        }
+        EXPECT_TRUE (rig.panic().getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+        EXPECT_TRUE (rig.title().getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+    }
+}
+
 TEST (ProductPanel, BindsEveryControlToPrefixPlusId)
 {
     struct Case
