@@ -10,9 +10,14 @@ static_assert ((Readout::scopeSize & scopeMask) == 0, "the scope ring wraps by m
 static_assert (PanelDisplay::scopeLookBack >= PanelDisplay::triggerSearch + PanelDisplay::scopeLength,
                "a capture must end before the slot the engine writes next");
 
-/** One-pole step towards target, with a faster coefficient on the way up. */
+/** One-pole step towards target, with a faster coefficient on the way up. A
+    reading that is not finite (an infinite input sample shows up as an
+    infinite peak) is skipped: followed, it would leave the needle stuck on
+    inf - inf = NaN for as long as the editor stays open. */
 void follow (float& value, float target, float rise, float fall)
 {
+    if (! std::isfinite (target))
+        return;
     value += (target - value) * (target > value ? rise : fall);
 }
 } // namespace

@@ -55,6 +55,30 @@ TEST (PanelDisplay, MetersRiseFastAndFallSlowlyPerTick)
     EXPECT_EQ (PanelMeters::litSegments (fresh.bar[0]), 11);
 }
 
+TEST (PanelDisplay, NonFiniteReadingsLeaveTheMetersWhereTheyAre)
+{
+    auto readout = std::make_unique<Readout>();
+    PanelDisplay d;
+    readout->inPeak = 0.5f;
+    d.update (*readout, false);
+    const float before = d.meter[0];
+
+    const float bad[] { INFINITY, -INFINITY, NAN };
+    for (float b : bad)
+    {
+        readout->inPeak = b;
+        readout->squeakPeak = b;
+        d.update (*readout, false);
+        EXPECT_EQ (d.meter[0], before);
+        EXPECT_TRUE (std::isfinite (d.bar[0]));
+    }
+
+    // The next finite reading is followed as usual.
+    readout->inPeak = 0.0f;
+    d.update (*readout, false);
+    EXPECT_FLOAT_EQ (d.meter[0], before - before * 0.08f);
+}
+
 TEST (PanelDisplay, EngineLevelIsScaledExceptOnVorsk)
 {
     auto readout = std::make_unique<Readout>();
