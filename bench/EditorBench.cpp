@@ -5,6 +5,7 @@
 // scope's cost grows with how busy the signal is (a squealing preset draws
 // its 1024-point glow strokes across the whole screen height).
 
+#include "BenchMain.h"
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
@@ -141,13 +142,4 @@ BENCHMARK (timerTickGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobRepaintTamsel)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobRepaintGurrow)->Unit (benchmark::kMillisecond);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main (int argc, char** argv) { return bench::runAll (argc, argv); }

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the engine benchmarks share: an engine on stereo blocks of 512 at
-// 48 kHz with one of its factory presets, the per-sample counters and a main
-// that starts JUCE's message system (the engine's parameter tree needs it).
+// 48 kHz with one of its factory presets and the per-sample counters; the
+// main is bench::runAll.
 //
 // Counters: ns_per_sample is the time per stereo sample, realtime the seconds
 // of audio rendered per second of CPU time.
 
+#include "BenchMain.h"
 #include "support/EngineRig.h"
 
 #include <benchmark/benchmark.h>
@@ -66,16 +67,5 @@ void runEngine (benchmark::State& state, MakeInput makeInput)
         benchmark::ClobberMemory();
     }
     setCounters (state);
-}
-
-inline int runAll (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 } // namespace bench
