@@ -1,5 +1,7 @@
 #include "single/StateBlock.h"
 
+#include "core/XmlCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,108 +12,6 @@ namespace
 {
 const juce::Identifier valueId { "value" };
 const juce::Identifier idId { "id" };
-
-// Far more elements than any state of ours holds (one root and one child per
-// parameter: 86 at most), and few enough that the XML reader's recursion, one
-// level per nested element, stays small on any thread's stack.
-constexpr int maxElements = 512;
-
-bool startsWith (const uint8_t* text, size_t size, const char* prefix)
-{
-    const size_t n = std::strlen (prefix);
-    return size >= n && std::memcmp (text, prefix, n) == 0;
-}
-
-bool isScalarValue (uint32_t c) { return c >= 1 && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff); }
-
-// A character reference as the XML writer makes them ("&#" decimal digits
-// ";", or the hexadecimal form) naming a Unicode character; the reader
-// would turn anything else after "&#" into an arbitrary code.
-bool characterReference (const uint8_t* text, size_t size)
-{
-    const bool hex = size > 2 && (text[2] == 'x' || text[2] == 'X');
-    size_t i = hex ? 3 : 2;
-    const size_t maxDigits = hex ? 6 : 7;
-    uint32_t code = 0;
-    size_t digits = 0;
-    for (; i < size && text[i] != ';'; ++i, ++digits)
-    {
-        const int value = juce::CharacterFunctions::getHexDigitValue (text[i]);
-        if (value < 0 || (!hex && value > 9) || digits == maxDigits)
-            return false;
-        code = code * (hex ? 16u : 10u) + static_cast<uint32_t> (value);
-    }
-    return i < size && digits > 0 && isScalarValue (code);
-}
-
-// Whether the text of a block is safe to hand to JUCE's XML reader, which
-// trusts its input: a multi-byte UTF-8 sequence cut short makes it read past
-// the end of its buffer, a character reference can name no character at all,
-// a document type declaration lets entities expand into elements and into
-// themselves, a processing instruction inside an element followed by text
-// makes it loop for ever, and hundreds of kilobytes of nested tags recurse
-// the stack away. Our states are well-formed UTF-8 with the XML declaration
-// first and no other declaration or instruction, so a text that is not is no
-// state of ours. The text ends at its first zero byte, as the reader's does.
-bool readableText (const uint8_t* text, size_t size)
-{
-    int elements = 0;
-    for (size_t i = 0; i < size && text[i] != 0;)
-    {
-        const uint8_t c = text[i];
-        if (c < 0x80)
-        {
-            if (c == '&' && i + 1 < size && text[i + 1] == '#' && !characterReference (text + i, size - i))
-                return false;
-            if (c == '<')
-            {
-                const uint8_t next = i + 1 < size ? text[i + 1] : 0;
-                if (next == '!')
-                {
-                    if (!startsWith (text + i + 2, size - i - 2, "--") &&
-                        !startsWith (text + i + 2, size - i - 2, "[CDATA["))
-                        return false;
-                }
-                else if (next == '?')
-                {
-                    if (elements > 0)
-                        return false;
-                }
-                else if (next != '/' && ++elements > maxElements)
-                    return false;
-            }
-            ++i;
-            continue;
-        }
-
-        // The lead byte gives the length; no overlong forms, no surrogates,
-        // nothing above U+10FFFF.
-        size_t extra = 0;
-        uint32_t codePoint = 0;
-        if (c >= 0xc2 && c <= 0xdf)
-            extra = 1, codePoint = c & 0x1fu;
-        else if (c >= 0xe0 && c <= 0xef)
-            extra = 2, codePoint = c & 0x0fu;
-        else if (c >= 0xf0 && c <= 0xf4)
-            extra = 3, codePoint = c & 0x07u;
-        else
-            return false;
-
-        if (size - i <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((text[i + k] & 0xc0u) != 0x80u)
-                return false;
-            codePoint = (codePoint << 6) | (text[i + k] & 0x3fu);
-        }
-        if ((extra == 2 && codePoint < 0x800u) || (extra == 3 && (codePoint < 0x10000u || codePoint > 0x10ffffu)) ||
-            (codePoint >= 0xd800u && codePoint <= 0xdfffu))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 // The text that JUCE's unwrapping would read from a block: the stored length,
 // but no more than the block holds. Empty when it would read none.
@@ -196,7 +96,7 @@ void StateBlock::write (juce::AudioProcessorValueTreeState& tree, Attributes att
 juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes)
 {
     const auto [text, textSize] = wrappedText (data, sizeInBytes);
-    if (text == nullptr || !readableText (text, textSize))
+    if (text == nullptr || !XmlCheck::readable (text, textSize, XmlCheck::stateLimits))
         return {};
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
