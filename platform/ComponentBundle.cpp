@@ -38,9 +38,21 @@ std::optional<ComponentBundle> ComponentBundle::read (const juce::File& folder, 
         return std::nullopt;
     }
 
-    const auto root = PropertyList::parseFile (plistFile);
+    juce::MemoryBlock text;
+    juce::String why;
+    if (!HostSystem::readRegularFile (plistFile, PropertyList::maxBytes, text, why))
+    {
+        error = plistFile.getFullPathName() + " " + why;
+        return std::nullopt;
+    }
+    const auto root = PropertyList::parse (text.getData(), text.getSize());
     auto* info = root.getDynamicObject();
-    const auto* components = info != nullptr ? info->getProperty ("AudioComponents").getArray() : nullptr;
+    if (info == nullptr)
+    {
+        error = plistFile.getFullPathName() + " is no readable property list";
+        return std::nullopt;
+    }
+    const auto* components = info->getProperty ("AudioComponents").getArray();
     auto* entry = components != nullptr && !components->isEmpty() ? components->getFirst().getDynamicObject() : nullptr;
     if (entry == nullptr)
     {
@@ -85,7 +97,7 @@ std::optional<ComponentBundle> ComponentBundle::read (const juce::File& folder, 
     return b;
 }
 
-std::vector<ComponentBundle> ComponentBundle::findIn (const juce::File& directory)
+std::vector<ComponentBundle> ComponentBundle::findIn (const juce::File& directory, juce::StringArray* skipped)
 {
     std::vector<ComponentBundle> found;
     for (const auto& entry :
@@ -94,6 +106,8 @@ std::vector<ComponentBundle> ComponentBundle::findIn (const juce::File& director
         juce::String error;
         if (auto bundle = read (entry.getFile(), error))
             found.push_back (std::move (*bundle));
+        else if (skipped != nullptr)
+            skipped->add (error);
     }
     std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.name < b.name; });
     return found;

@@ -26,8 +26,10 @@ struct ComponentBundle
         component bundle. Loads nothing. */
     static std::optional<ComponentBundle> read (const juce::File& folder, juce::String& error);
 
-    /** Every readable bundle directly inside `directory`, sorted by name. */
-    static std::vector<ComponentBundle> findIn (const juce::File& directory);
+    /** Every readable bundle directly inside `directory`, sorted by name.
+        A folder named like a bundle that is none is left out, and when
+        `skipped` is given, one line for it goes there ("<folder>: <why>"). */
+    static std::vector<ComponentBundle> findIn (const juce::File& directory, juce::StringArray* skipped = nullptr);
 
     /** Loads the library (once per process) and asks the named factory for
         its component; null with `error` set on any failure. */

@@ -1,12 +1,71 @@
 #include "HostSystem.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
 #error "The component host supports POSIX systems only"
 #endif
+
+namespace
+{
+/** An open regular file, read through its descriptor. */
+class RegularFileStream final : public juce::InputStream
+{
+public:
+    RegularFileStream (int descriptor, juce::int64 size)
+        : fd (descriptor)
+        , length (size)
+    {
+    }
+    ~RegularFileStream() override { ::close (fd); }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (newPosition < 0 || ::lseek (fd, static_cast<off_t> (newPosition), SEEK_SET) < 0)
+            return false;
+        position = newPosition;
+        return true;
+    }
+
+    int read (void* destination, int maxBytes) override
+    {
+        auto* out = static_cast<char*> (destination);
+        int done = 0;
+        while (done < maxBytes)
+        {
+            const auto n = ::read (fd, out + done, static_cast<size_t> (maxBytes - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // the end, or a read error: either way no more bytes
+            done += static_cast<int> (n);
+        }
+        position += done;
+        return done;
+    }
+
+private:
+    int fd;
+    juce::int64 length;
+    juce::int64 position = 0;
+};
+
+juce::String sizeText (size_t bytes)
+{
+    return bytes % (1u << 20) == 0 ? juce::String (bytes >> 20) + " MB" : juce::String (bytes) + " bytes";
+}
+} // namespace
 
 bool HostSystem::stderrIsTerminal() { return isatty (STDERR_FILENO) == 1; }
 
@@ -21,6 +80,57 @@ bool HostSystem::sameFile (const juce::File& a, const juce::File& b)
     if (stat (a.getFullPathName().toRawUTF8(), &sa) != 0 || stat (b.getFullPathName().toRawUTF8(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::unique_ptr<juce::InputStream> HostSystem::openRegularFile (const juce::File& file, juce::String& why)
+{
+    // Not blocking: opening a FIFO for reading would otherwise wait for a
+    // writer that may never come.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        const int error = errno;
+        why = error == ENOENT || error == ENOTDIR ? juce::String ("does not exist")
+                                                  : "cannot be read: " + juce::String (std::strerror (error));
+        return nullptr;
+    }
+
+    struct stat info
+    {
+    };
+    if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode))
+    {
+        why = S_ISDIR (info.st_mode) ? "is a folder" : "is not a regular file";
+        ::close (fd);
+        return nullptr;
+    }
+    // A regular file never blocks; clear the flag all the same.
+    ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<RegularFileStream> (fd, static_cast<juce::int64> (info.st_size));
+}
+
+bool HostSystem::readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& data, juce::String& why)
+{
+    maxBytes = std::min (maxBytes, static_cast<size_t> (std::numeric_limits<int>::max() - 1));
+    auto stream = openRegularFile (file, why);
+    if (stream == nullptr)
+        return false;
+    if (static_cast<juce::uint64> (stream->getTotalLength()) > maxBytes)
+    {
+        why = "is larger than " + sizeText (maxBytes);
+        return false;
+    }
+
+    // The file may change while it is read: never take more than the limit.
+    data.setSize (static_cast<size_t> (stream->getTotalLength()));
+    const int got = stream->read (data.getData(), static_cast<int> (data.getSize()));
+    char extra = 0;
+    if (got != static_cast<int> (data.getSize()) || stream->read (&extra, 1) != 0)
+    {
+        why = "changed while it was read";
+        return false;
+    }
+    return true;
 }
 
 juce::File HostSystem::executableFolder()

@@ -22,6 +22,19 @@ juce::String bundlePlatformFolder();
 /** File name suffix of a shared library (".so"). */
 juce::String sharedLibrarySuffix();
 
+/** Opens a file for reading only when it is a regular file: it is opened
+    without blocking and what was opened is checked, so a FIFO with no writer,
+    a device such as /dev/zero or a folder is refused before a byte is read.
+    Null with `why` set on failure: a few words to follow the file's name
+    ("does not exist", "is a folder", "is not a regular file", "cannot be
+    read: Permission denied"). */
+std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, juce::String& why);
+
+/** The whole of a regular file of at most maxBytes (opened as above); false
+    with `why` set when it cannot be had or is larger ("is larger than
+    16 MB"). */
+bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& data, juce::String& why);
+
 /** Loads a shared library for good (it is never unloaded: its threads and
     statics live until the process ends) and returns the address of `symbol`,
     or null with `error` set. */

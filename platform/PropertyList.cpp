@@ -1,7 +1,21 @@
 #include "PropertyList.h"
 
+#include "core/XmlCheck.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
 namespace
 {
+juce::String realText (double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    return juce::String (buffer, static_cast<size_t> (r.ptr - buffer));
+}
+
 std::unique_ptr<juce::XmlElement> toElement (const juce::var& value)
 {
     if (auto* object = value.getDynamicObject())
@@ -38,7 +52,7 @@ std::unique_ptr<juce::XmlElement> toElement (const juce::var& value)
     else if (value.isDouble())
     {
         element->setTagName ("real");
-        element->addTextElement (juce::String (static_cast<double> (value), 17));
+        element->addTextElement (realText (static_cast<double> (value)));
     }
     else
     {
@@ -52,6 +66,23 @@ bool isInteger (const juce::String& text)
     const auto t = text.trim();
     const auto digits = t.startsWithChar ('-') || t.startsWithChar ('+') ? t.substring (1) : t;
     return digits.isNotEmpty() && digits.containsOnly ("0123456789") && digits.length() <= 18;
+}
+
+// Reals as plain decimal text ("0.25", "-1e-7"), read and written exactly
+// and whatever the locale; a value that does not fit a double is refused.
+std::optional<double> realFrom (const juce::String& text)
+{
+    auto digits = text.trim().toStdString();
+    if (!digits.empty() && digits[0] == '+')
+        digits.erase (0, 1);
+    if (digits.empty() || digits.find_first_not_of ("0123456789.eE+-") != std::string::npos)
+        return std::nullopt;
+    double value = 0.0;
+    const auto* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars (digits.data(), end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite (value))
+        return std::nullopt;
+    return value;
 }
 
 juce::var fromElement (const juce::XmlElement& element, bool& ok)
@@ -98,7 +129,12 @@ juce::var fromElement (const juce::XmlElement& element, bool& ok)
         return text.trim().getLargeIntValue();
     }
     if (tag == "real")
-        return text.trim().getDoubleValue();
+    {
+        const auto value = realFrom (text);
+        if (!value)
+            ok = false;
+        return value.value_or (0.0);
+    }
     if (tag == "true" || tag == "false")
         return tag == "true";
     if (tag == "data")
@@ -128,9 +164,12 @@ juce::String PropertyList::toXml (const juce::var& root)
     return plist.toString (format);
 }
 
-juce::var PropertyList::parse (const juce::String& text)
+juce::var PropertyList::parse (const void* data, size_t size)
 {
-    juce::XmlDocument document (text);
+    if (data == nullptr || size > maxBytes || !XmlCheck::readable (data, size, { maxElements, maxDepth, true }))
+        return {};
+
+    juce::XmlDocument document (juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (size)));
     const auto root = document.getDocumentElement();
     if (root == nullptr || !root->hasTagName ("plist") || root->getNumChildElements() != 1)
         return {};
@@ -140,9 +179,4 @@ juce::var PropertyList::parse (const juce::String& text)
     return ok ? value : juce::var();
 }
 
-juce::var PropertyList::parseFile (const juce::File& file)
-{
-    if (!file.existsAsFile())
-        return {};
-    return parse (file.loadFileAsString());
-}
+juce::var PropertyList::parse (const juce::String& text) { return parse (text.toRawUTF8(), text.getNumBytesAsUTF8()); }

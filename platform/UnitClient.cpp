@@ -4,13 +4,17 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/PropertyList.h"
 
+#include "core/XmlCheck.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -578,6 +582,48 @@ MvStatus unitGetClassInfo (MvUnit* unit, void* data, uint32_t capacity, uint32_t
         });
 }
 
+/** The root tag of a state block in JUCE's XML wrapping ("VC2!", a 32-bit
+    length, the text), or nothing when the block is not one: too short, no
+    magic, no text, text that the checks every processor state must pass
+    refuse, or no XML. */
+std::optional<juce::String> stateRootTag (const void* data, size_t size)
+{
+    if (data == nullptr || size <= 8 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return std::nullopt;
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356u)
+        return std::nullopt;
+    const auto stored = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (stored <= 0)
+        return std::nullopt;
+    const auto textSize = std::min (size - 8, static_cast<size_t> (stored));
+    if (!XmlCheck::readable (bytes + 8, textSize, XmlCheck::stateLimits))
+        return std::nullopt;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, static_cast<int> (size));
+    if (xml == nullptr)
+        return std::nullopt;
+    return xml->getTagName();
+}
+
+/** Whether the processor will take a state block rather than ignore it. Its
+    own saved state shows the form it takes: a processor that saves JUCE's
+    XML wrapping takes a readable block of that kind whose root element has
+    its own tag (any mix of cases) and ignores anything else, such as another
+    product's state or an empty or damaged block. */
+bool takesState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    juce::MemoryBlock own;
+    processor.getStateInformation (own);
+    const auto ownTag = stateRootTag (own.getData(), own.getSize());
+    if (!ownTag)
+        return block.getSize() > 0; // a state of some other form: only an empty one is surely ignored
+    const auto tag = stateRootTag (block.getData(), block.getSize());
+    return tag && tag->equalsIgnoreCase (*ownTag);
+}
+
+/** The class-info dictionary restores only what the processor takes: a
+    dictionary of another component, or one whose state the processor would
+    ignore, is refused, so the host knows that nothing was restored. */
 MvStatus unitSetClassInfo (MvUnit* unit, const void* data, uint32_t size)
 {
     if (unit == nullptr || data == nullptr || size == 0)
@@ -586,8 +632,7 @@ MvStatus unitSetClassInfo (MvUnit* unit, const void* data, uint32_t size)
     return guarded (
         [&]() -> MvStatus
         {
-            const auto root = PropertyList::parse (
-                juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (std::min (size, 1u << 30))));
+            const auto root = PropertyList::parse (data, size);
             auto* dict = root.getDynamicObject();
             if (dict == nullptr)
                 return MV_ERR_INVALID_STATE;
@@ -607,14 +652,19 @@ MvStatus unitSetClassInfo (MvUnit* unit, const void* data, uint32_t size)
             if (!version.isVoid() && static_cast<juce::int64> (version) != 0)
                 return MV_ERR_INVALID_STATE;
 
+            auto& processor = *unit->processor;
             const auto& state = dict->getProperty ("jucePluginState");
             if (state.isVoid())
-                return MV_OK;
+            {
+                // Saved without a state block only by a processor that keeps none.
+                juce::MemoryBlock own;
+                processor.getStateInformation (own);
+                return own.isEmpty() ? MV_OK : MV_ERR_INVALID_STATE;
+            }
             auto* block = state.getBinaryData();
-            if (block == nullptr)
+            if (block == nullptr || !takesState (processor, *block))
                 return MV_ERR_INVALID_STATE;
-            if (block->getSize() > 0)
-                unit->processor->setStateInformation (block->getData(), static_cast<int> (block->getSize()));
+            processor.setStateInformation (block->getData(), static_cast<int> (block->getSize()));
             return MV_OK;
         });
 }

@@ -2,6 +2,9 @@
 
 #include "CommandError.h"
 #include "Commands.h"
+#include "core/XmlCheck.h"
+
+#include <cstring>
 
 #include <iostream>
 
@@ -26,9 +29,18 @@ juce::String Commands::usage()
 
 int main (int argc, char** argv)
 {
+    // Every argument becomes Unicode text, file names included; bytes that
+    // are no UTF-8 would turn into other characters and so name another file.
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
+    {
+        if (!XmlCheck::validUtf8 (argv[i], std::strlen (argv[i])))
+        {
+            std::cerr << "marvane: argument " << i << " is not UTF-8 text (names and values must be UTF-8)\n";
+            return 2;
+        }
         args.add (juce::String::fromUTF8 (argv[i]));
+    }
 
     if (args.isEmpty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {

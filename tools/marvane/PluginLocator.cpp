@@ -3,6 +3,8 @@
 #include "CommandError.h"
 #include "platform/HostSystem.h"
 
+#include <iostream>
+
 juce::Array<juce::File> PluginLocator::folders (const juce::String& pluginsOption)
 {
     juce::Array<juce::File> result;
@@ -32,15 +34,28 @@ juce::Array<juce::File> PluginLocator::folders (const juce::String& pluginsOptio
 
 std::vector<ComponentBundle> PluginLocator::all (const juce::Array<juce::File>& folders)
 {
+    // A broken bundle beside the one asked for is no reason to stop: say so
+    // once per run and go on with the others.
+    static juce::StringArray warned;
     std::vector<ComponentBundle> found;
     for (const auto& folder : folders)
-        for (auto& bundle : ComponentBundle::findIn (folder))
+    {
+        juce::StringArray skipped;
+        auto bundles = ComponentBundle::findIn (folder, &skipped);
+        for (const auto& why : skipped)
+            if (!warned.contains (why))
+            {
+                warned.add (why);
+                std::cerr << "marvane: warning: skipping " << why << "\n";
+            }
+        for (auto& bundle : bundles)
         {
             const bool known = std::any_of (
                 found.begin(), found.end(), [&] (const auto& b) { return b.name.equalsIgnoreCase (bundle.name); });
             if (!known)
                 found.push_back (std::move (bundle));
         }
+    }
     return found;
 }
 

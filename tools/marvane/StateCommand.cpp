@@ -3,11 +3,14 @@
 #include "OutputFile.h"
 #include "PluginLocator.h"
 #include "UnitSetup.h"
+#include "core/XmlCheck.h"
+#include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -19,10 +22,27 @@ juce::File argumentFile (const juce::String& path)
 /** A class-info dictionary file, as marvane writes them. */
 bool isStateFile (const juce::File& file)
 {
-    if (file.getSize() > (64 << 20))
+    juce::MemoryBlock data;
+    juce::String why;
+    if (!HostSystem::readRegularFile (file, PropertyList::maxBytes, data, why))
         return false;
-    const auto dict = PropertyList::parseFile (file);
+    const auto dict = PropertyList::parse (data.getData(), data.getSize());
     return dict.getDynamicObject() != nullptr && dict.hasProperty ("type") && dict.hasProperty ("subtype");
+}
+
+/** The XML inside a processor state block, read only when the block passes
+    the same checks as a processor's own restore; null otherwise. */
+std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
+{
+    const auto* bytes = static_cast<const uint8_t*> (block.getData());
+    if (block.getSize() <= 8 || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return nullptr;
+    const auto stored = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (stored <= 0 || !XmlCheck::readable (bytes + 8,
+                                            std::min (block.getSize() - 8, static_cast<size_t> (stored)),
+                                            XmlCheck::stateLimits))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
 }
 
 int save (const CommandLine& line)
@@ -51,12 +71,8 @@ int show (const CommandLine& line)
     if (line.positional.size() != 2)
         throw UsageError ("usage: marvane state show FILE");
     const auto file = argumentFile (line.positional[1]);
-    if (!file.existsAsFile())
-        throw CommandError ("state file " + file.getFullPathName() + " does not exist");
-
-    const auto dict = PropertyList::parseFile (file);
-    if (dict.getDynamicObject() == nullptr || !dict.hasProperty ("type"))
-        throw CommandError (file.getFullPathName() + " is not a plug-in state file");
+    juce::MemoryBlock data;
+    const auto dict = UnitSetup::readStateFile (file, data);
 
     const auto known = PluginLocator::all (PluginLocator::folders (line.value ("plugins")));
     std::cout << "plug-in: " << UnitSetup::ownerName (dict, known) << "\n";
@@ -69,10 +85,10 @@ int show (const CommandLine& line)
         std::cout << "no processor state\n";
         return 0;
     }
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block->getData(), static_cast<int> (block->getSize()));
+    const auto xml = stateXml (*block);
     if (xml == nullptr)
         throw CommandError (file.getFullPathName() + ": the processor state (" + juce::String (block->getSize()) +
-                            " bytes) holds no XML");
+                            " bytes) is no readable state");
     std::cout << xml->toString().toStdString();
     return 0;
 }

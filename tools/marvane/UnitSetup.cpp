@@ -2,6 +2,7 @@
 
 #include "CommandError.h"
 #include "PluginLocator.h"
+#include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
 
 #include <charconv>
@@ -65,17 +66,21 @@ juce::String UnitSetup::ownerName (const juce::var& dict, const std::vector<Comp
            ComponentBundle::codeText (code ("subtype")) + " " + ComponentBundle::codeText (code ("manufacturer"));
 }
 
-void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
+juce::var UnitSetup::readStateFile (const juce::File& file, juce::MemoryBlock& data)
 {
-    if (!file.existsAsFile())
-        throw CommandError ("state file " + file.getFullPathName() + " does not exist");
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData (data))
-        throw CommandError ("cannot read state file " + file.getFullPathName());
-
-    const auto dict = PropertyList::parse (data.toString());
+    juce::String why;
+    if (!HostSystem::readRegularFile (file, PropertyList::maxBytes, data, why))
+        throw CommandError ("state file " + file.getFullPathName() + " " + why);
+    const auto dict = PropertyList::parse (data.getData(), data.getSize());
     if (dict.getDynamicObject() == nullptr || !dict.hasProperty ("type"))
         throw CommandError (file.getFullPathName() + " is not a plug-in state file");
+    return dict;
+}
+
+void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    const auto dict = readStateFile (file, data);
 
     const auto& d = plugin.bundle.description;
     const auto matches = [&] (const char* key, uint32_t code)
@@ -88,6 +93,9 @@ void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
                             plugin.bundle.name);
 
     const auto status = plugin.unit->restoreClassInfo (data);
+    if (status == MV_ERR_INVALID_STATE)
+        throw CommandError (plugin.bundle.name + " ignores the state in " + file.getFullPathName() +
+                            ": its processor state is missing, empty, damaged or of another product");
     if (status != MV_OK)
         throw CommandError ("cannot restore " + file.getFullPathName() + ": " + HostedUnit::describe (status));
 }

@@ -22,6 +22,11 @@ LoadedPlugin open (const juce::String& plugin, const CommandLine& line);
 void apply (LoadedPlugin& plugin, const CommandLine& line);
 
 void loadState (LoadedPlugin& plugin, const juce::File& file);
+
+/** A state file's class-info dictionary, its bytes in `data`: a regular file
+    of at most PropertyList::maxBytes holding a property list with a
+    component type. Throws CommandError naming the problem. */
+juce::var readStateFile (const juce::File& file, juce::MemoryBlock& data);
 void selectProgram (LoadedPlugin& plugin, const juce::String& program);
 void setParameter (LoadedPlugin& plugin, const juce::String& assignment);
 
