@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "UnitSetup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -16,30 +17,82 @@ juce::File argumentFile (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-/** The input as the plug-in will get it: stereo stays stereo, mono stays
-    mono, and --mono folds any file to one channel (the mean of all). */
-juce::AudioBuffer<float> toChannels (juce::AudioBuffer<float> audio, bool mono, const juce::String& path)
+/** The demo phrase as an input: short, made whole in memory. */
+class PhraseInput final : public AudioFiles::Input
 {
-    if (!mono)
+public:
+    PhraseInput (double sampleRate, int numChannels)
+        : phrase (DemoPhrase::render (sampleRate, numChannels))
     {
-        if (audio.getNumChannels() > 2)
-            throw CommandError (path + " has " + juce::String (audio.getNumChannels()) +
-                                " channels; the plug-ins take mono or stereo (or use --mono)");
-        return audio;
+        name = "the demo phrase";
+        rate = sampleRate;
+        channels = numChannels;
+        frames = phrase.getNumSamples();
     }
-    if (audio.getNumChannels() == 1)
-        return audio;
-    juce::AudioBuffer<float> folded (1, audio.getNumSamples());
-    const float scale = 1.0f / static_cast<float> (audio.getNumChannels());
-    for (int i = 0; i < audio.getNumSamples(); ++i)
+
+    void read (float* const* dest, int n) override
     {
-        float sum = 0.0f;
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            sum += audio.getSample (c, i);
-        folded.setSample (0, i, sum * scale);
+        n = static_cast<int> (std::min<juce::int64> (n, frames - done));
+        for (int c = 0; c < channels; ++c)
+            std::copy_n (phrase.getReadPointer (c, static_cast<int> (done)), n, dest[c]);
+        done += n;
     }
-    return folded;
-}
+
+private:
+    juce::AudioBuffer<float> phrase;
+    juce::int64 done = 0;
+};
+
+/** The input as the plug-in will get it, a chunk at a time: stereo stays
+    stereo, mono stays mono, and --mono folds any file to one channel (the
+    mean of all), followed by the tail in silence. Memory does not grow with
+    the length of the file. */
+class Feed
+{
+public:
+    Feed (AudioFiles::Input& in, bool mono, juce::int64 tailFrames, int chunkFrames)
+        : input (in)
+        , fold (mono && in.numChannels() > 1)
+        , channels (mono ? 1 : in.numChannels())
+        , total (in.numFrames() + tailFrames)
+        , fileChunk (fold ? in.numChannels() : 0, fold ? chunkFrames : 0)
+    {
+    }
+
+    int numChannels() const { return channels; }
+    juce::int64 numFrames() const { return total; }
+
+    /** Frames [start, start + n) of the timeline into dest, in order. */
+    void next (juce::AudioBuffer<float>& dest, juce::int64 start, int n)
+    {
+        const int fromFile = static_cast<int> (juce::jlimit<juce::int64> (0, n, input.numFrames() - start));
+        if (fromFile > 0 && !fold)
+            input.read (dest.getArrayOfWritePointers(), fromFile);
+        else if (fromFile > 0)
+        {
+            input.read (fileChunk.getArrayOfWritePointers(), fromFile);
+            const int fileChannels = fileChunk.getNumChannels();
+            const float scale = 1.0f / static_cast<float> (fileChannels);
+            float* out = dest.getWritePointer (0);
+            for (int i = 0; i < fromFile; ++i)
+            {
+                float sum = 0.0f;
+                for (int c = 0; c < fileChannels; ++c)
+                    sum += fileChunk.getSample (c, i);
+                out[i] = sum * scale;
+            }
+        }
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::clear (dest.getWritePointer (c, fromFile), n - fromFile);
+    }
+
+private:
+    AudioFiles::Input& input;
+    bool fold;
+    int channels;
+    juce::int64 total;
+    juce::AudioBuffer<float> fileChunk;
+};
 } // namespace
 
 int Commands::render (const juce::StringArray& args)
@@ -67,24 +120,24 @@ int Commands::render (const juce::StringArray& args)
         inputs.add (argumentFile (line.value ("state")));
     OutputFile output (out, inputs, line.has ("force"), AudioFiles::isOurWav);
 
-    // The input, read whole before the plug-in opens.
-    juce::AudioBuffer<float> audio;
-    double sampleRate = 48000.0;
+    // The input, opened and checked (not read) before the plug-in opens.
+    std::unique_ptr<AudioFiles::Input> input;
     if (haveInput)
     {
-        auto file = AudioFiles::read (inputs[0]);
-        if (rateOption && *rateOption != file.sampleRate)
+        input = AudioFiles::Input::open (inputs[0]);
+        if (rateOption && *rateOption != input->sampleRate())
             throw UsageError ("--rate applies to the demo phrase only; " + line.positional[1] + " is at " +
-                              juce::String (file.sampleRate) + " Hz");
-        sampleRate = file.sampleRate;
-        audio = toChannels (std::move (file.samples), mono, line.positional[1]);
+                              juce::String (input->sampleRate()) + " Hz");
+        if (!mono && input->numChannels() > 2)
+            throw CommandError (line.positional[1] + " has " + juce::String (input->numChannels()) +
+                                " channels; the plug-ins take mono or stereo (or use --mono)");
     }
     else
     {
-        sampleRate = rateOption.value_or (48000.0);
-        audio = DemoPhrase::render (sampleRate, mono ? 1 : 2);
+        input = std::make_unique<PhraseInput> (rateOption.value_or (48000.0), mono ? 1 : 2);
     }
-    const int channels = audio.getNumChannels();
+    const double sampleRate = input->sampleRate();
+    const int channels = mono ? 1 : input->numChannels();
 
     auto plugin = UnitSetup::open (line.positional[0], line);
     UnitSetup::apply (plugin, line);
@@ -95,28 +148,44 @@ int Commands::render (const juce::StringArray& args)
         throw CommandError (plugin.bundle.name + " refuses " + juce::String (channels) + " channel(s) at " +
                             juce::String (sampleRate) + " Hz: " + HostedUnit::describe (status));
 
-    // The input followed by the tail, in silence.
+    // The input followed by the tail, in silence, rendered in blocks of
+    // `block` from the first frame on and written a chunk of whole blocks at
+    // a time.
     const double tailSeconds = tailOption.value_or (unit.properties().tailSeconds);
-    const auto tailFrames = static_cast<int> (std::lround (tailSeconds * sampleRate));
-    const int inputFrames = audio.getNumSamples();
-    audio.setSize (channels, inputFrames + tailFrames, true, true, false);
+    const auto tailFrames = static_cast<juce::int64> (std::llround (tailSeconds * sampleRate));
+    const int chunkFrames = block * std::max (1, 16384 / block);
+    Feed feed (*input, mono, tailFrames, chunkFrames);
 
-    {
-        Progress progress ("rendering " + plugin.bundle.name, audio.getNumSamples());
-        for (int start = 0; start < audio.getNumSamples(); start += block)
+    output.write (
+        [&] (juce::OutputStream& stream)
         {
-            const int n = std::min (block, audio.getNumSamples() - start);
-            float* pointers[2] = { audio.getWritePointer (0, start), audio.getWritePointer (channels - 1, start) };
-            const auto rendered = unit.render (pointers, channels, n);
-            if (rendered != MV_OK)
-                throw CommandError (plugin.bundle.name + " failed to render: " + HostedUnit::describe (rendered));
-            progress.update (start + n);
-        }
-    } // the bar ends its line before anything else is printed
+            auto writer = AudioFiles::wavWriter (stream, sampleRate, channels);
+            if (writer == nullptr)
+                return false;
+            juce::AudioBuffer<float> chunk (channels, chunkFrames);
+            Progress progress ("rendering " + plugin.bundle.name, feed.numFrames());
+            for (juce::int64 start = 0; start < feed.numFrames(); start += chunkFrames)
+            {
+                const int n = static_cast<int> (std::min<juce::int64> (chunkFrames, feed.numFrames() - start));
+                feed.next (chunk, start, n);
+                for (int offset = 0; offset < n; offset += block)
+                {
+                    float* pointers[2] = { chunk.getWritePointer (0, offset),
+                                           chunk.getWritePointer (channels - 1, offset) };
+                    const auto rendered = unit.render (pointers, channels, std::min (block, n - offset));
+                    if (rendered != MV_OK)
+                        throw CommandError (plugin.bundle.name +
+                                            " failed to render: " + HostedUnit::describe (rendered));
+                }
+                if (!writer->writeFromAudioSampleBuffer (chunk, 0, n))
+                    return false;
+                progress.update (start + n);
+            }
+            return true; // the writer completes the header as it goes
+        });
 
-    output.write ([&] (juce::OutputStream& stream) { return AudioFiles::writeWav (stream, audio, sampleRate); });
     std::cout << "wrote " << out.getFullPathName() << " (" << channels << (channels == 1 ? " channel, " : " channels, ")
-              << UnitSetup::plain (static_cast<float> (audio.getNumSamples() / sampleRate)) << " s at "
+              << UnitSetup::plain (static_cast<float> (static_cast<double> (feed.numFrames()) / sampleRate)) << " s at "
               << UnitSetup::plain (static_cast<float> (sampleRate)) << " Hz)\n";
     return 0;
 }
