@@ -411,7 +411,8 @@ public:
                                               errorCallback,
                                               this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
             throw CommandError ("cannot read " + name + ": the FLAC decoder does not start");
-        if (!FLAC__stream_decoder_process_until_end_of_metadata (decoder) || !haveInfo || problem.isNotEmpty())
+        if (!FLAC__stream_decoder_process_until_end_of_metadata (decoder) || !haveInfo || problem.isNotEmpty() ||
+            misfit.isNotEmpty())
             unreadable (name, "its FLAC header is damaged" + (problem.isNotEmpty() ? " (" + problem + ")" : ""));
 
         checkFormat (name, channels, rate, 0);
@@ -456,7 +457,8 @@ private:
     bool finished = false;
     unsigned bitsPerSample = 0;
     int maxBlock = 0;
-    juce::String problem;
+    juce::String problem;        // the decoder's own complaint
+    juce::String misfit;         // a frame that decodes but does not belong in this stream
     std::vector<float> buffered; // one decoded frame, channel after channel, maxBlock apart
     int bufferedFrames = 0;
     int bufferedPos = 0;
@@ -468,14 +470,26 @@ private:
     void decodeFrame()
     {
         bufferedPos = bufferedFrames = 0;
-        const bool ok = FLAC__stream_decoder_process_single (decoder);
-        if (bufferedFrames > 0 && problem.isEmpty())
-            return;
-        const auto state = FLAC__stream_decoder_get_state (decoder);
-        if (problem.isEmpty() && (state == FLAC__STREAM_DECODER_END_OF_STREAM || stream->isExhausted()))
-            endsEarly (name, delivered, frames);
-        damaged (problem.isNotEmpty() ? problem
-                                      : juce::String (ok ? "no frame where one should be" : "undecodable frame"));
+        for (;;)
+        {
+            const bool ok = FLAC__stream_decoder_process_single (decoder);
+            if (misfit.isNotEmpty())
+                damaged (misfit);
+            if (bufferedFrames > 0)
+            {
+                if (problem.isNotEmpty()) // good frames after bad bytes
+                    damaged (problem);
+                return;
+            }
+            // Bad bytes followed by the end: a frame cut off by the end of
+            // the file looks like that, and the missing rest is what matters.
+            const auto state = FLAC__stream_decoder_get_state (decoder);
+            if (state == FLAC__STREAM_DECODER_END_OF_STREAM)
+                endsEarly (name, delivered, frames);
+            if (!ok || state > FLAC__STREAM_DECODER_END_OF_STREAM)
+                damaged (problem.isNotEmpty() ? problem : juce::String ("undecodable frame"));
+            // Still looking for the next frame; each call takes bytes or ends.
+        }
     }
 
     void countFrames()
@@ -483,8 +497,10 @@ private:
         counting = true;
         const bool ok = FLAC__stream_decoder_process_until_end_of_stream (decoder);
         counting = false;
-        if (!ok || problem.isNotEmpty())
-            damaged (problem.isNotEmpty() ? problem : juce::String ("undecodable frame"));
+        if (!ok || problem.isNotEmpty() || misfit.isNotEmpty())
+            damaged (misfit.isNotEmpty()    ? misfit
+                     : problem.isNotEmpty() ? problem
+                                            : juce::String ("undecodable frame"));
         frames = decoded;
         decoded = 0;
         if (!stream->setPosition (0) || !FLAC__stream_decoder_reset (decoder) ||
@@ -530,15 +546,15 @@ private:
         const auto& h = frame->header;
         const int block = static_cast<int> (h.blocksize);
         if (static_cast<int> (h.channels) != me.channels || h.bits_per_sample != me.bitsPerSample)
-            me.problem = "a frame does not fit the stream's format";
+            me.misfit = "a frame does not fit the stream's format";
         else if (block > me.maxBlock)
-            me.problem = "a frame is longer than the header allows";
+            me.misfit = "a frame is longer than the header allows";
         else if (h.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER &&
                  static_cast<juce::int64> (h.number.sample_number) != me.decoded)
-            me.problem = "frames are missing or out of order";
+            me.misfit = "frames are missing or out of order";
         else if (!me.counting && me.decoded + block > me.frames)
-            me.problem = "it holds more frames than its header says";
-        if (me.problem.isNotEmpty())
+            me.misfit = "it holds more frames than its header says";
+        if (me.misfit.isNotEmpty())
             return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
         me.decoded += block;

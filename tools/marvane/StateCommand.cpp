@@ -74,21 +74,22 @@ int show (const CommandLine& line)
     juce::MemoryBlock data;
     const auto dict = UnitSetup::readStateFile (file, data);
 
+    // Everything is checked before anything is printed.
+    const auto* block = dict["jucePluginState"].getBinaryData();
+    const auto xml = block != nullptr ? stateXml (*block) : nullptr;
+    if (block != nullptr && xml == nullptr)
+        throw CommandError (file.getFullPathName() + ": the processor state (" + juce::String (block->getSize()) +
+                            " bytes) is no readable state");
+
     const auto known = PluginLocator::all (PluginLocator::folders (line.value ("plugins")));
     std::cout << "plug-in: " << UnitSetup::ownerName (dict, known) << "\n";
     if (dict.hasProperty ("name"))
         std::cout << "program: " << dict["name"].toString() << "\n";
-
-    const auto* block = dict["jucePluginState"].getBinaryData();
-    if (block == nullptr)
+    if (xml == nullptr)
     {
         std::cout << "no processor state\n";
         return 0;
     }
-    const auto xml = stateXml (*block);
-    if (xml == nullptr)
-        throw CommandError (file.getFullPathName() + ": the processor state (" + juce::String (block->getSize()) +
-                            " bytes) is no readable state");
     std::cout << xml->toString().toStdString();
     return 0;
 }
