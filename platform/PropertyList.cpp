@@ -106,7 +106,14 @@ juce::var fromElement (const juce::XmlElement& element, bool& ok)
                 haveKey = true;
                 continue;
             }
-            object->setProperty (key, fromElement (*child, ok));
+            // A repeated key keeps its first place and takes the last value;
+            // set in place, since replacing compares the old value with the
+            // new one, and JUCE compares two empty data blocks unsafely.
+            auto value = fromElement (*child, ok);
+            if (auto* existing = object->getProperties().getVarPointer (key))
+                *existing = std::move (value);
+            else
+                object->setProperty (key, std::move (value));
             haveKey = false;
         }
         if (haveKey)

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -36,7 +37,12 @@ bool same (const juce::var& a, const juce::var& b)
         return true;
     }
     if (auto* blockA = a.getBinaryData())
-        return b.getBinaryData() != nullptr && *blockA == *b.getBinaryData();
+    {
+        // Not MemoryBlock's ==, which hands memcmp null for empty blocks.
+        auto* blockB = b.getBinaryData();
+        return blockB != nullptr && blockA->getSize() == blockB->getSize() &&
+               (blockA->isEmpty() || std::memcmp (blockA->getData(), blockB->getData(), blockA->getSize()) == 0);
+    }
     if (a.isBool())
         return b.isBool() && static_cast<bool> (a) == static_cast<bool> (b);
     if (a.isInt() || a.isInt64())
