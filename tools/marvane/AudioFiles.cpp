@@ -687,10 +687,12 @@ bool AudioFiles::isOurWav (const juce::File& file)
     juce::String why;
     auto stream = HostSystem::openRegularFile (file, why);
     uint8_t head[12] = {};
-    if (stream == nullptr || stream->read (head, 12) != 12 || !is (head, "RIFF") || !is (head + 8, "WAVE"))
+    if (stream == nullptr || stream->read (head, 12) != 12 || !(is (head, "RIFF") || is (head, "RF64")) ||
+        !is (head + 8, "WAVE"))
         return false;
 
-    // The software tag sits in a LIST chunk of type INFO, as "ISFT".
+    // The software tag sits in a LIST chunk of type INFO, as "ISFT", before
+    // the data (so within reach of 32-bit chunk sizes in RF64 files too).
     bool ours = false;
     walkChunks (*stream,
                 12,
