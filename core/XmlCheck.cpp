@@ -74,6 +74,18 @@ bool characterReference (const uint8_t* text, size_t size)
     return i < size && digits > 0 && isScalarValue (code);
 }
 
+// A named entity reference, "&name;". Without the semicolon the reader
+// stops moving through the text and loops for ever.
+bool entityReference (const uint8_t* text, size_t size)
+{
+    size_t i = 1;
+    while (i < size &&
+           ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z') ||
+            (text[i] >= '0' && text[i] <= '9') || text[i] == '_' || text[i] == '-' || text[i] == '.' || text[i] == ':'))
+        ++i;
+    return i > 1 && i < size && text[i] == ';';
+}
+
 bool isSpace (uint8_t c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // The reader's identifier characters, ASCII only: names from outside that
@@ -264,8 +276,9 @@ bool XmlCheck::readable (const void* data, size_t size, Limits limits)
 
     if (!validUtf8 (text, end))
         return false;
-    for (size_t i = 0; i + 1 < end; ++i)
-        if (text[i] == '&' && text[i + 1] == '#' && !characterReference (text + i, end - i))
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == '&' && !(i + 1 < end && text[i + 1] == '#' ? characterReference (text + i, end - i)
+                                                                  : entityReference (text + i, end - i)))
             return false;
 
     return Markup (text, end, limits).walk();

@@ -8,13 +8,14 @@
 
     juce::XmlDocument trusts its input: a multi-byte UTF-8 sequence cut short
     makes it read past the end of its buffer, a character reference can name
-    no character at all (or overflow its arithmetic), a document type
+    no character at all (or overflow its arithmetic), an '&' without its ';'
+    stops it in its tracks for ever, a document type
     declaration with an internal subset lets entities expand into elements and
     into themselves, a processing instruction inside an element followed by
     text makes it loop for ever, and it recurses once per nested element, so
     deep nesting runs the stack out. readable() accepts only text that steers
-    clear of all of that: well-formed UTF-8, character references to real
-    characters, tags in plain form (a name, quoted attributes, an optional
+    clear of all of that: well-formed UTF-8, references to real characters
+    and named references that end, tags in plain form (a name, quoted attributes, an optional
     "/>"), comments and CDATA sections that end, processing instructions only before the root
     element (and, where the caller allows it, a document type declaration
     without internal subset), and no more elements and nesting than the caller allows. It is

@@ -16,49 +16,93 @@ juce::String realText (double value)
     return juce::String (buffer, static_cast<size_t> (r.ptr - buffer));
 }
 
-std::unique_ptr<juce::XmlElement> toElement (const juce::var& value)
+// Text as element content that the reader gives back exactly: markup
+// characters and every control character but tab and newline as references
+// (the reader turns a bare carriage return into a newline), and so is white
+// space at the start (the reader skips white space before a tag, so a string
+// of blanks would come back empty).
+void writeText (juce::MemoryOutputStream& out, const juce::String& text)
 {
+    bool leading = true;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        leading = leading && juce::CharacterFunctions::isWhitespace (c);
+        if (c == '&')
+            out << "&amp;";
+        else if (c == '<')
+            out << "&lt;";
+        else if (c == '>')
+            out << "&gt;";
+        else if (leading || (c < 0x20 && c != '\t' && c != '\n'))
+            out << "&#" << static_cast<int> (c) << ";";
+        else
+            out.appendUTF8Char (c);
+    }
+}
+
+void writeLeaf (juce::MemoryOutputStream& out, const char* tag, const juce::String& text)
+{
+    out << "<" << tag << ">";
+    writeText (out, text);
+    out << "</" << tag << ">\n";
+}
+
+void writeValue (juce::MemoryOutputStream& out, const juce::var& value, int depth)
+{
+    const auto indent = [&out] (int d) { out.writeRepeatedByte (' ', static_cast<size_t> (2 * d)); };
+    indent (depth);
     if (auto* object = value.getDynamicObject())
     {
-        auto dict = std::make_unique<juce::XmlElement> ("dict");
+        out << "<dict>\n";
         for (const auto& entry : object->getProperties())
         {
-            dict->createNewChildElement ("key")->addTextElement (entry.name.toString());
-            dict->addChildElement (toElement (entry.value).release());
+            indent (depth + 1);
+            writeLeaf (out, "key", entry.name.toString());
+            writeValue (out, entry.value, depth + 1);
         }
-        return dict;
+        indent (depth);
+        out << "</dict>\n";
     }
-    if (auto* array = value.getArray())
+    else if (auto* array = value.getArray())
     {
-        auto list = std::make_unique<juce::XmlElement> ("array");
+        out << "<array>\n";
         for (const auto& item : *array)
-            list->addChildElement (toElement (item).release());
-        return list;
+            writeValue (out, item, depth + 1);
+        indent (depth);
+        out << "</array>\n";
     }
-    if (value.isBool())
-        return std::make_unique<juce::XmlElement> (static_cast<bool> (value) ? "true" : "false");
-
-    auto element = std::make_unique<juce::XmlElement> ("string");
-    if (auto* block = value.getBinaryData())
-    {
-        element->setTagName ("data");
-        element->addTextElement (juce::Base64::toBase64 (block->getData(), block->getSize()));
-    }
+    else if (value.isBool())
+        out << (static_cast<bool> (value) ? "<true/>\n" : "<false/>\n");
+    else if (auto* block = value.getBinaryData())
+        writeLeaf (out, "data", juce::Base64::toBase64 (block->getData(), block->getSize()));
     else if (value.isInt() || value.isInt64())
-    {
-        element->setTagName ("integer");
-        element->addTextElement (juce::String (static_cast<juce::int64> (value)));
-    }
+        writeLeaf (out, "integer", juce::String (static_cast<juce::int64> (value)));
     else if (value.isDouble())
-    {
-        element->setTagName ("real");
-        element->addTextElement (realText (static_cast<double> (value)));
-    }
+        writeLeaf (out, "real", realText (static_cast<double> (value)));
     else
+        writeLeaf (out, "string", value.toString());
+}
+
+// The reader keeps text that is only white space (a string of blanks is a
+// value), so the layout between elements shows up as text children too.
+bool isLayout (const juce::XmlElement& child)
+{
+    return child.isTextElement() && !child.getText().containsNonWhitespaceChars();
+}
+
+const juce::XmlElement* onlyElement (const juce::XmlElement& parent)
+{
+    const juce::XmlElement* found = nullptr;
+    for (auto* child : parent.getChildIterator())
     {
-        element->addTextElement (value.toString());
+        if (isLayout (*child))
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = child;
     }
-    return element;
+    return found;
 }
 
 bool isInteger (const juce::String& text)
@@ -98,6 +142,8 @@ juce::var fromElement (const juce::XmlElement& element, bool& ok)
         bool haveKey = false;
         for (auto* child : element.getChildIterator())
         {
+            if (isLayout (*child))
+                continue;
             if (!haveKey)
             {
                 if (!child->hasTagName ("key"))
@@ -124,7 +170,8 @@ juce::var fromElement (const juce::XmlElement& element, bool& ok)
     {
         juce::Array<juce::var> items;
         for (auto* child : element.getChildIterator())
-            items.add (fromElement (*child, ok));
+            if (!isLayout (*child))
+                items.add (fromElement (*child, ok));
         return items;
     }
     if (tag == "string")
@@ -159,16 +206,14 @@ juce::var fromElement (const juce::XmlElement& element, bool& ok)
 
 juce::String PropertyList::toXml (const juce::var& root)
 {
-    juce::XmlElement plist ("plist");
-    plist.setAttribute ("version", "1.0");
-    plist.addChildElement (toElement (root).release());
-
-    auto format = juce::XmlElement::TextFormat();
-    format.dtd = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
-    format.newLineChars = "\n";
-    format.lineWrapLength = 1 << 30;
-    return plist.toString (format);
+    juce::MemoryOutputStream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n";
+    writeValue (out, root, 0);
+    out << "</plist>\n";
+    return out.toUTF8();
 }
 
 juce::var PropertyList::parse (const void* data, size_t size)
@@ -177,12 +222,14 @@ juce::var PropertyList::parse (const void* data, size_t size)
         return {};
 
     juce::XmlDocument document (juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (size)));
+    document.setEmptyTextElementsIgnored (false);
     const auto root = document.getDocumentElement();
-    if (root == nullptr || !root->hasTagName ("plist") || root->getNumChildElements() != 1)
+    const auto* top = root != nullptr && root->hasTagName ("plist") ? onlyElement (*root) : nullptr;
+    if (top == nullptr)
         return {};
 
     bool ok = true;
-    auto value = fromElement (*root->getChildElement (0), ok);
+    auto value = fromElement (*top, ok);
     return ok ? value : juce::var();
 }
 

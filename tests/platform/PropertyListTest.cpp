@@ -102,6 +102,10 @@ TEST (PropertyList, RefusesTextTheXmlReaderCannotTakeSafely)
         plist + "<string>&#x110000;</string></plist>",
         plist + "<string>&#0;</string></plist>",
         plist + "<string>&#99999999999;</string></plist>",
+        // A reference whose name holds markup: the reader parses that markup
+        // again, and again, until it gives up much later.
+        "<!DOCTYPE plist PUBLIC \"x\"><plist version=\"1.0\"><dict><key>k</key>&<integer>1</integer>;</dict></plist>",
+        plist + "<string>a & b</string></plist>",
         plist + "<!-- never closed " + body + "</plist>",
         plist + "<array><![CDATA[ never closed </array></plist>",
         plist + "< dict>" + body + "</plist>",
@@ -163,4 +167,35 @@ TEST (PropertyList, RealsReadBackExactly)
         ASSERT_TRUE (back["r"].isDouble());
         EXPECT_EQ (static_cast<double> (back["r"]), value);
     }
+}
+
+TEST (PropertyList, StringsReadBackExactly)
+{
+    // The reader turns a bare carriage return into a newline and drops text
+    // that is only white space, unless it is written with care.
+    for (const char* text : { "\r", "a\r\nb", " ", "\n", "\t x \t", "\x01\x1f", "<&>\"'", "" })
+    {
+        SCOPED_TRACE (juce::String (text).replace ("\r", "\\r").replace ("\n", "\\n"));
+        auto* dict = new juce::DynamicObject();
+        juce::var root (dict);
+        dict->setProperty (text[0] != 0 ? text : "empty", text);
+        dict->setProperty ("list", juce::var (juce::Array<juce::var> { juce::var (text) }));
+        const auto back = PropertyList::parse (PropertyList::toXml (root));
+        ASSERT_NE (back.getDynamicObject(), nullptr);
+        EXPECT_EQ (back[text[0] != 0 ? text : "empty"].toString(), juce::String (text));
+        EXPECT_EQ (back["list"][0].toString(), juce::String (text));
+    }
+}
+
+TEST (PropertyList, ARepeatedKeyKeepsItsPlaceAndTakesTheLastValue)
+{
+    const std::string text = "<plist version=\"1.0\"><dict><key>a</key><data></data><key>b</key><true/>"
+                             "<key>a</key><data>QUI=</data></dict></plist>";
+    const auto dict = PropertyList::parse (text.data(), text.size());
+    ASSERT_NE (dict.getDynamicObject(), nullptr);
+    const auto& props = dict.getDynamicObject()->getProperties();
+    ASSERT_EQ (props.size(), 2);
+    EXPECT_EQ (props.getName (0).toString(), "a");
+    ASSERT_NE (props["a"].getBinaryData(), nullptr);
+    EXPECT_EQ (props["a"].getBinaryData()->toString(), "AB");
 }
