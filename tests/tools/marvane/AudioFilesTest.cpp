@@ -104,6 +104,26 @@ TEST (AudioFiles, ReadsWhatJucesReadersReadSampleForSample)
             ASSERT_EQ (got.getSample (ch, i), original.getSample (ch, i));
 }
 
+TEST (AudioFiles, AFlacStreamWithoutItsLengthIsCountedFirst)
+{
+    juce::FlacAudioFormat flac;
+    const auto bytes = encode (flac, 2, 30000, 16);
+    auto unknown = bytes;
+    // STREAMINFO starts at byte 8; its 36-bit sample count ends it at 13..17.
+    auto* info = static_cast<uint8_t*> (unknown.getData()) + 8;
+    info[13] &= 0xf0;
+    for (int i = 14; i < 18; ++i)
+        info[i] = 0;
+
+    auto input = openBytes (unknown);
+    EXPECT_EQ (input->numFrames(), 30000);
+    const auto got = readAll (*input, 4096);
+    const auto expected = readAll (*openBytes (bytes), 4096);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 30000; ++i)
+            ASSERT_EQ (got.getSample (ch, i), expected.getSample (ch, i));
+}
+
 TEST (AudioFiles, DamagedFilesAreErrorsNamingTheFile)
 {
     juce::WavAudioFormat wav;
