@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedCoefficient.h"
 #include "core/DelayLine.h"
 #include "core/EngineFrame.h"
 #include "core/EnvFollower.h"
@@ -68,45 +69,63 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
-    /** Sizes the three lines of each channel for the rate and clears all
-        signal state; the modulation sources run on. */
-    void prepare (double sampleRate, int blockSize) override;
-
-    /** Panic: zeroes the lines' contents (lengths and write positions stay),
-        the filters and the bubble envelope. */
-    void reset() override;
-
-    /** The state that outlives blocks, panics and preparation, copied out
-        for tests and diagnostics. */
-    struct Inspection
+    /** What a channel is handed per block: the rate, the two buttons and the
+        rate's fixed one-pole steps. */
+    struct Shared
     {
-        struct Lines
-        {
-            int openLength, closedLength, echoLength;
-            int openPos, closedPos, echoPos;
-        };
-
-        float lfoPhase;
-        float breath;       ///< smoothed breath noise, about -1..1
-        float breathTarget; ///< the breath's current random target
-        int breathCount;    ///< samples left until the next target
-        float bubble;       ///< bubble envelope, 0..1
-        int32_t bubbleRngState;
-        Lines left, right;
+        float sampleRate;
+        bool scream, howl;
+        float envAttackK;  // 5 ms
+        float envReleaseK; // 150 ms
+        float inLpK;       // 2 kHz
     };
 
-    Inspection inspect() const;
+    /** Coefficients both channels share that follow one smoothed control
+        each; worked out once per sample for both channels, and only when
+        their control moves. */
+    struct Tuning
+    {
+        float lift;  // 2^(2 liquid), the pitch's rise
+        float airG;  // the air band's filter coefficient
+        float loopK; // the pipes' cork low-pass step
+        float corkK; // the output cork low-pass step
+        float dampK; // the echo's damping step
+    };
 
-private:
-    friend class EngineFrame<GurrowEngine>;
-
-    /** One channel's signal chain, run once per sample: input envelope,
-        pitch, breath excitation, the two pipes, body, whistle, sub, glass,
-        overdrive, cork, echo, DC blocker and the output stage. Both channels
-        seed their noise alike, so they draw the same white noise. */
+    /** One channel's signal chain: input envelope, pitch, breath excitation,
+        the two pipes, body, whistle, sub, glass, overdrive, cork, echo and
+        DC blocker; the engine adds the output stage and the guard. Per
+        sample, in two steps: front() runs everything that never depends on
+        the channel's own output (the envelope, the pitch, the excitation and
+        every filter it feeds, with their tangents and the sub tone's sine),
+        which the engine stages a chunk ahead; process() runs the two pipes
+        and what follows them. Both channels seed their noise alike, so they
+        draw the same white noise. Defined in core/GurrowChannel.h. */
     class Channel
     {
     public:
+        /** One sample's inputs: x as received, v the smoothed values, lfo this
+            channel's LFO value (-1..1), noise the breath noise (inverted for
+            the right channel), bubble the bubble envelope, white this
+            channel's white-noise draw, spread 0 on the left and the stereo
+            spread on the right (it lengthens the echo), k the sample's shared
+            coefficients. */
+        struct Input
+        {
+            float x;
+            const float* v;
+            float lfo, noise, bubble, white, spread;
+            const Tuning* k;
+        };
+
+        /** What front() hands to process(): the pipes' drive and period, and
+            the four parts that join the resonator in the body, scaled. */
+        struct Staged
+        {
+            float drive, period;
+            float hollowPart, whistlePart, subPart, glassPart;
+        };
+
         /** Sizes the lines for the rate (the pipes reach down to 20 Hz, the
             echo holds 0.6 s) and clears everything but the noise generator. */
         void prepare (float sampleRate);
@@ -115,20 +134,21 @@ private:
             positions and the noise generator stay. */
         void clear();
 
-        /** One sample. lfo is this channel's LFO value (-1..1), noise the
-            breath noise (inverted for the right channel), spread 0 on the
-            left and the stereo spread on the right (it lengthens the echo). */
-        float process (float x,
-                       const float* v,
-                       float lfo,
-                       float noise,
-                       float bubble,
-                       bool scream,
-                       bool howl,
-                       float spread,
-                       float sampleRate);
+        /** This sample's white noise, -1..1. */
+        float drawWhite() { return rng.uniform (-1.0f, 1.0f); }
 
-        Inspection::Lines lines() const;
+        Staged front (const Input& in, const Shared& shared);
+
+        /** The pipes and the rest of the chain; returns the DC-blocked signal. */
+        float process (const Input& in, const Staged& st, const Shared& shared);
+
+        struct Lines
+        {
+            int openLength, closedLength, echoLength;
+            int openPos, closedPos, echoPos;
+        };
+
+        Lines lines() const;
 
         float level = 0.0f; ///< magnitude of the last resonator output (the engine's meter)
 
@@ -153,6 +173,35 @@ private:
         dsp::Rng rng { 4242 }; // white noise; runs on for the channel's life
     };
 
+    /** Sizes the three lines of each channel for the rate and clears all
+        signal state; the modulation sources run on. */
+    void prepare (double sampleRate, int blockSize) override;
+
+    /** Panic: zeroes the lines' contents (lengths and write positions stay),
+        the filters and the bubble envelope. */
+    void reset() override;
+
+    /** A copy of the state that tests and diagnostics look at: what
+        outlives blocks, panics and preparation. */
+    struct Inspection
+    {
+        using Lines = Channel::Lines;
+
+        float lfoPhase;
+        float lfoLeft, lfoRight; ///< the LFO values the channels got on the last sample
+        float breath;            ///< smoothed breath noise, about -1..1
+        float breathTarget;      ///< the breath's current random target
+        int breathCount;         ///< samples left until the next target
+        float bubble;            ///< bubble envelope, 0..1
+        int32_t bubbleRngState;
+        Lines left, right;
+    };
+
+    Inspection inspect() const;
+
+private:
+    friend class EngineFrame<GurrowEngine>;
+
     /** The step 1 - e^(-2 pi fc / sampleRate) of a one-pole low-pass at
         cutoffHz, held at 1 Hz or above. */
     static float lowPassCoeff (float cutoffHz, float sampleRate)
@@ -160,14 +209,19 @@ private:
         return 1.0f - dsp::onePolePole (std::max (cutoffHz, 1.0f), sampleRate);
     }
 
-    // Per-block and per-sample work, called by the frame's block skeleton.
+    // Called by the frame's block skeleton.
     void beginBlock();
-    void processSample (float& left, float& right);
-    void traceValues (float& lfoPoint, float& modPoint) const;
+    void stage (const float* left, const float* right, int count);
+    void processSample (int i, float& left, float& right);
+    void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
-    void advanceBreath();
-    void advanceBubble();
+    void advanceBreath (const float* v);
+    Tuning tuning (const float* v);
+
+    /** The bubble envelope and both channels' front ends from sample `from`
+        to the chunk's end. */
+    void stageFrom (int from);
 
     Channel leftChannel, rightChannel;
 
@@ -179,12 +233,30 @@ private:
     dsp::Rng bubbleRng { 31337 };
     float bubble = 0.0f;
 
+    Shared shared { 44100.0f, false, false, 0.0f, 0.0f, 0.0f };
+    dsp::CachedCoefficient breathK, lift, airG, loopK, corkK, dampK;
+
     // Per block.
-    bool scream = false;
-    bool howl = false;
     float bubbleDecay = 0.0f;
     float meterMax = 0.0f;
 
-    // The last sample's left LFO value, for the traces.
-    float lfoLeft = 0.0f;
+    // The chunk being processed: its input, modulation, coefficients and
+    // staged front ends. A bubble is due on a sample whose draw says so.
+    const float* chunkLeft = nullptr;
+    const float* chunkRight = nullptr;
+    int chunkCount = 0;
+    float lfoL[chunkSize] {};
+    float lfoR[chunkSize] {};
+    float breathAt[chunkSize] {};
+    bool bubbleDue[chunkSize] {};
+    float bubbleAt[chunkSize] {};
+    float whiteL[chunkSize] {};
+    float whiteR[chunkSize] {};
+    Tuning tuningAt[chunkSize] {};
+    Channel::Staged stagedL[chunkSize] {};
+    Channel::Staged stagedR[chunkSize] {};
+
+    // The last sample's LFO values, for inspection.
+    float lastLfoL = 0.0f;
+    float lastLfoR = 0.0f;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CachedCoefficient.h"
 #include "core/DelayLine.h"
 #include "core/EngineFrame.h"
 #include "core/EnvFollower.h"
@@ -61,10 +62,43 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
-    /** One channel's signal chain, input gain to output stage. */
+    /** What a channel is handed per block: the rate and the two modes. */
+    struct Shared
+    {
+        float sampleRate;
+        bool scream, respeak;
+    };
+
+    /** One channel's signal chain, input gain up to the DC blocker; the
+        engine adds the output stage and the non-finite guard. Per sample, in
+        two steps: front() runs the part that never depends on the channel's
+        own output (the envelope, the cutoffs with their base-2 powers and
+        tangents, the phaser coefficient, the ring modulator's sine), which
+        the engine stages a chunk ahead; process() runs the rest, from the
+        feedback tap to the DC blocker. Defined in core/TamselChannel.h. */
     class Channel
     {
     public:
+        /** One sample's inputs: x as received, v the smoothed values, lfo this
+            channel's LFO value in [-1, 1], and the quantiser's steps per unit
+            (2^(15 - 13 pinch), read only while "pinch" is on). */
+        struct Input
+        {
+            float x;
+            const float* v;
+            float lfo;
+            float pinchSteps;
+        };
+
+        /** What front() hands to process(): the envelope after this sample
+            and the coefficients of the two filters, the phaser and the
+            resonator, and the ring modulator's sine. A stage that is off
+            leaves its value unused. */
+        struct Staged
+        {
+            float env, g1, g2, allpassA, ringSin, squeakG;
+        };
+
         /** Message thread / prepare: a new feedback line of lengthSamples, all
             clear, write position 0. */
         void prepare (int lengthSamples);
@@ -73,11 +107,11 @@ public:
             the write position and the noise generator stay. */
         void clear();
 
-        /** One sample: x as received, smoother the engine's smoothed parameters, lfo
-            this channel's LFO value in [-1, 1]. Returns the final output
-            sample, which is always finite. */
-        template<class Smoother>
-        float process (float x, const Smoother& smoother, float lfo, bool scream, bool respeak, float sampleRate);
+        Staged front (const Input& in, const Shared& shared);
+
+        /** The rest of the sample; returns the DC-blocked signal, which may be
+            non-finite (the engine's guard decides). */
+        float process (const Input& in, const Staged& st, const Shared& shared);
 
         dsp::Svf filter1;      ///< cutoff from "cutoff1"
         dsp::Svf filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
@@ -99,25 +133,63 @@ public:
     void prepare (double sampleRate, int blockSize) override;
     void reset() override;
 
-    const Channel& channel (int index) const { return index == 0 ? left : right; }
+    /** A copy of the state that tests and diagnostics look at. */
+    struct Inspection
+    {
+        struct ChannelState
+        {
+            int delayLength, writePos;
+            float lastWritten; ///< the value last written into the feedback line
+            float pinchHeld, squeakOut, fbSig, env;
+        };
 
-    /** The LFO values the two channels got on the last sample. */
-    float lfoValue (int index) const { return index == 0 ? lfoLeft : lfoRight; }
+        float lfoPhase;
+        float lfoLeft, lfoRight; ///< the LFO values the channels got on the last sample
+        ChannelState left, right;
+    };
+
+    Inspection inspect() const;
 
 private:
     friend class EngineFrame<TamselEngine>;
 
-    // Per-block and per-sample work, called by the frame's block skeleton.
+    // Called by the frame's block skeleton.
     void beginBlock();
-    void processSample (float& left, float& right);
-    void traceValues (float& lfoPoint, float& modPoint) const;
+    void stage (const float* left, const float* right, int count);
+    void processSample (int i, float& left, float& right);
+    void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
+    /** Runs a channel's front end from sample `from` to the chunk's end. */
+    void stageChannel (Channel& channel, Channel::Staged* staged, const float* x, const float* lfoValues, int from);
+
+    /** The output stage and the guard: a non-finite signal clears the
+        channel, which passes its dry signal for this sample and stages the
+        rest of the chunk again from the cleared state. */
+    float finish (int i,
+                  Channel& channel,
+                  Channel::Staged* staged,
+                  const float* x,
+                  const float* lfoValues,
+                  const Channel::Input& in,
+                  float wet);
+
     Channel left, right;
-    bool scream = false; // raw toggles, fixed for the block
-    bool respeak = false;
-    float lfoLeft = 0.0f;
-    float lfoRight = 0.0f;
+    Shared shared { 44100.0f, false, false };
+
+    // The chunk being processed: its input, LFO values and staged front ends.
+    const float* chunkLeft = nullptr;
+    const float* chunkRight = nullptr;
+    int chunkCount = 0;
+    float lfoL[chunkSize] {};
+    float lfoR[chunkSize] {};
+    float pinchAt[chunkSize] {};
+    Channel::Staged stagedL[chunkSize] {};
+    Channel::Staged stagedR[chunkSize] {};
+    float lastLfoL = 0.0f;
+    float lastLfoR = 0.0f;
+
+    dsp::CachedCoefficient pinchSteps;
     float squeakPeak = 0.0f; // block maxima of the left channel
     float feedbackPeak = 0.0f;
 };

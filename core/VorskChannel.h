@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
+inline VorskEngine::Coefficients::Coefficients (float rate)
     : subTrackK (1.0f - dsp::onePolePole (150.0f, rate))
     , subLpK (1.0f - dsp::onePolePole (90.0f, rate))
     , bassK (1.0f - dsp::onePolePole (100.0f, rate))
@@ -22,14 +22,13 @@ inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
 {
 }
 
-template<class Smoother>
-inline VorskEngine::Channel::Sweep
-VorskEngine::Channel::preSweep (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co)
+inline VorskEngine::Channel::Staged VorskEngine::Channel::front (const Input& in, const Shared& shared)
 {
-    const auto& v = sm.v;
-    const float xin = x * v[pInput];
+    const float* v = in.v;
+    const auto& co = shared.co;
+    const float xin = in.x * v[pInput];
 
-    const float h = xin - lowCutLp.process (xin, co.lowCutK);
+    const float h = xin - lowCutLp.process (xin, in.lowCutK);
 
     const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
 
@@ -48,10 +47,10 @@ VorskEngine::Channel::preSweep (float x, const Smoother& sm, float lfo, bool scr
 
     // The LFO adds up to half a unit of resonance through "squeeze"; scream
     // keeps the filter near self-oscillation and drives into it.
-    const float r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
+    const float r = v[pResonance] + ((in.lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
     float rq;
     float u;
-    if (scream)
+    if (shared.scream)
     {
         rq = std::min (0.985f, std::max (0.97f, r));
         u = dsp::softClip (s * 3.0f);
@@ -64,27 +63,22 @@ VorskEngine::Channel::preSweep (float x, const Smoother& sm, float lfo, bool scr
     const float k = (rq * -0.98f + 1.0f) * 2.0f;
 
     // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
-    const float oct = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
-    return { u, k, oct };
-}
-
-inline float VorskEngine::Channel::preFilter (const Sweep& sw, float g, float b)
-{
-    const float k = sw.k;
-    filter.tick (sw.u, g, k);
+    const float oct = (in.lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
+    const float fc = dsp::exp2 (oct) * v[pCutoff];
+    filter.tick (u, dsp::svfG (fc, shared.sampleRate), k);
 
     // "bandpass" blends low-pass (0), the normalised band-pass lifted by 1.6
     // (0.5) and high-pass (1).
+    const float b = v[pBandpass];
     const float bpN = (filter.band * k) * 1.6f;
     if (b < 0.5f)
-        return (bpN - filter.low) * (b + b) + filter.low;
-    return (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+        return { (bpN - filter.low) * (b + b) + filter.low };
+    return { (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN };
 }
 
-template<class Smoother>
-inline float VorskEngine::Channel::post (float x, const Smoother& sm, bool scream, const Coefficients& co)
+inline float VorskEngine::Channel::process (float x, const float* v, const Shared& shared)
 {
-    const auto& v = sm.v;
+    const auto& co = shared.co;
 
     // Punch: boosts only rising transients, where the fast envelope runs ahead
     // of the slow one; by at most 1 + 3 * punch.
@@ -98,7 +92,7 @@ inline float VorskEngine::Channel::post (float x, const Smoother& sm, bool screa
     float y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
 
     if (v[pVorsk] > 0.001f)
-        y = dsp::vorsk::saturate (y, v[pVorsk], scream);
+        y = dsp::vorsk::saturate (y, v[pVorsk], shared.scream);
     if (v[pJuice] > 0.001f)
         y = dsp::vorsk::juice (y, v[pJuice]);
     if (v[pMorph] > 0.001f)

@@ -63,53 +63,60 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
-    /** The per-channel signal chain, split around the linked compressor:
-        pre (input gain, low cut, pre-drive, sub-octave, bass boost, swept
-        filter) and post (punch, saturation, juice, morph, clip, DC blocker).
-        pre runs in two steps, preSweep and preFilter, with the cutoff's
-        base-2 power and the filter's tangent between them, so that the engine
-        can put the two channels' maths-library calls side by side and let
-        their latencies overlap. Every step reads the engine's smoothed values
-        (sm.v) and changes only the channel's own state. Defined in
-        core/VorskChannel.h. */
+    /** Values fixed by the sample rate, computed once per prepare: the steps
+        (1 - pole) of the sub-octave's and the bass boost's one-pole
+        low-passes, and the transient envelopes' poles. */
+    struct Coefficients
+    {
+        explicit Coefficients (float sampleRate);
+
+        float subTrackK;               // 150 Hz
+        float subLpK;                  // 90 Hz
+        float bassK;                   // 100 Hz
+        float fastAttack, fastRelease; // 1 ms / 40 ms
+        float slowAttack, slowRelease; // 25 ms / 250 ms
+    };
+
+    /** What a channel is handed per block: the rate, the scream mode and the
+        rate's coefficients. */
+    struct Shared
+    {
+        float sampleRate;
+        bool scream;
+        Coefficients co;
+    };
+
+    /** The per-channel signal chain, split around the linked compressor.
+        front() is the first half (input gain, low cut, pre-drive,
+        sub-octave, bass boost, swept filter): it never depends on anything
+        after it, so the engine stages it a chunk ahead. process() is the
+        second half on the compressed sample (punch, saturation, juice,
+        morph, clip, DC blocker). Defined in core/VorskChannel.h. */
     class Channel
     {
     public:
-        /** Values both channels share: fixed by the sample rate (computed
-            once per prepare) or by a smoothed control (set by the engine
-            once per sample). */
-        struct Coefficients
+        /** One sample's inputs: x as received, v the smoothed values, lfo this
+            channel's pulse-shaped LFO value, lowCutK the low cut's one-pole
+            step for this sample's "lowcut". */
+        struct Input
         {
-            explicit Coefficients (float sampleRate);
-
-            float lowCutK = 0.0f;          // one-pole step (1 - pole) of the low cut, per sample
-            float subTrackK;               // one-pole steps: 150 Hz,
-            float subLpK;                  // 90 Hz
-            float bassK;                   // and 100 Hz
-            float fastAttack, fastRelease; // transient envelopes' poles: 1 ms / 40 ms
-            float slowAttack, slowRelease; // 25 ms / 250 ms
+            float x;
+            const float* v;
+            float lfo;
+            float lowCutK;
         };
 
-        /** What preSweep hands to the filter: its input, damping and the
-            sweep in octaves above the "cutoff" control. */
-        struct Sweep
+        /** What front() hands on: the filtered sample. */
+        struct Staged
         {
-            float u, k, oct;
+            float pre;
         };
 
-        /** pre up to the filter; x is the input sample as received, lfo this
-            channel's pulse-shaped LFO value. */
-        template<class Smoother>
-        Sweep preSweep (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co);
-
-        /** pre's filter step with the coefficient g = svfG(2^oct * cutoff)
-            and the low/band/high blend b; returns pre's output. */
-        float preFilter (const Sweep& sw, float g, float b);
+        Staged front (const Input& in, const Shared& shared);
 
         /** Punch, saturation, juice, morph, clip and the DC blocker on the
-            compressed sample. */
-        template<class Smoother>
-        float post (float x, const Smoother& sm, bool scream, const Coefficients& co);
+            compressed sample x. */
+        float process (float x, const float* v, const Shared& shared);
 
         /** Every state back to 0, the sub-octave sign to +1. */
         void clear() { *this = Channel {}; }
@@ -133,31 +140,57 @@ public:
     void prepare (double sampleRate, int blockSize) override;
     void reset() override;
 
+    /** A copy of the state that tests and diagnostics look at. */
+    struct Inspection
+    {
+        float lfoPhase;
+        float lfoLeft, lfoRight; ///< the shaped LFO values the channels got on the last sample
+        float detector;          ///< the compressor's linked peak detector
+        float limiterGain;
+    };
+
+    Inspection inspect() const;
+
 private:
     friend class EngineFrame<VorskEngine>;
 
-    // Per-block and per-sample work, called by the frame's block skeleton.
+    // Called by the frame's block skeleton.
     void beginBlock();
-    void processSample (float& left, float& right);
-    void traceValues (float& lfoPoint, float& modPoint) const;
+    void stage (const float* left, const float* right, int count);
+    void processSample (int i, float& left, float& right);
+    void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
     void prepareCoefficients();
+
+    /** Runs both channels' first halves from sample `from` to the chunk's end. */
+    void stageChannels (int from);
 
     Channel left, right;
     float detector = 0.0f;    // the compressor's linked peak detector
     float limiterGain = 1.0f; // held while the limiter is off
 
-    Channel::Coefficients coeffs { 44100.0f };
+    Shared shared { 44100.0f, false, Coefficients { 44100.0f } };
     float limiterRelease = 0.0f; // 60 ms pole
     dsp::CachedCoefficient lowCutK, compRelease;
 
-    // Per block: the raw toggles and the smallest reduction so far.
-    bool scream = false;
+    // The chunk being processed: its input, LFO values, low-cut steps and
+    // staged first halves.
+    const float* chunkLeft = nullptr;
+    const float* chunkRight = nullptr;
+    int chunkCount = 0;
+    float lfoL[chunkSize] {};
+    float lfoR[chunkSize] {};
+    float lowCutAt[chunkSize] {};
+    Channel::Staged stagedL[chunkSize] {};
+    Channel::Staged stagedR[chunkSize] {};
+
+    // Per block: the limiter switch and the smallest reduction so far.
     bool limiterOn = false;
     float meterMin = 1.0f;
 
-    // The last sample's values, for the trace points.
+    // The last sample's values, for the traces and inspection.
     float lastLfoL = 0.0f;
+    float lastLfoR = 0.0f;
     float lastGrDb = 0.0f;
 };

@@ -249,15 +249,17 @@ TEST (VorskChannel, SubOctaveFlipsOncePerInputPeriod)
     sm.v[VorskEngine::pSubdeep] = 1.0f;
 
     VorskEngine::Channel channel;
-    VorskEngine::Channel::Coefficients co (static_cast<float> (rate));
-    co.lowCutK = 1.0f - dsp::onePolePole (sm.v[VorskEngine::pLowcut], static_cast<float> (rate));
+    const VorskEngine::Shared shared { static_cast<float> (rate),
+                                       false,
+                                       VorskEngine::Coefficients (static_cast<float> (rate)) };
+    const float lowCutK = 1.0f - dsp::onePolePole (sm.v[VorskEngine::pLowcut], static_cast<float> (rate));
 
     const auto input = sine (100.0f, 0.5f, 48000);
     int flips = 0;
     float sign = channel.subSign;
     for (float x : input)
     {
-        channel.preSweep (x, sm, 0.0f, false, co);
+        channel.front ({ x, sm.v, 0.0f, lowCutK }, shared);
         flips += channel.subSign != sign ? 1 : 0;
         sign = channel.subSign;
     }

@@ -1,18 +1,22 @@
-#include "core/TamselEngine.h"
+#pragma once
+
+// The steps of TamselEngine::Channel. They live in a header so that the
+// engine's per-sample work inlines them.
 
 #include "core/FloatMath.h"
 #include "core/Shaping.h"
+#include "core/TamselEngine.h"
 
 #include <algorithm>
 #include <cmath>
 
-void TamselEngine::Channel::prepare (int lengthSamples)
+inline void TamselEngine::Channel::prepare (int lengthSamples)
 {
     delay.resize (lengthSamples);
     clear();
 }
 
-void TamselEngine::Channel::clear()
+inline void TamselEngine::Channel::clear()
 {
     filter1.clear();
     filter2.clear();
@@ -30,27 +34,78 @@ void TamselEngine::Channel::clear()
     fbSig = 0.0f;
 }
 
-template<class Smoother>
-float TamselEngine::Channel::process (
-    float x, const Smoother& smoother, float lfo, bool scream, bool respeak, float sampleRate)
+inline TamselEngine::Channel::Staged TamselEngine::Channel::front (const Input& in, const Shared& shared)
+{
+    const float* v = in.v;
+    const float sampleRate = shared.sampleRate;
+    Staged st {};
+
+    const float xin = in.x * v[pInput];
+    st.env = env.follow (xin, 0.01f, 0.0005f);
+
+    // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
+    // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
+    const float oct = ((in.lfo * v[pDepth]) * v[pSweep]) * 6.0f + (st.env * v[pSquelch]) * 24.0f;
+    const float f1 = dsp::exp2 (oct) * v[pCutoff1];
+    const float f2 = dsp::exp2 (oct * 0.8f) * v[pCutoff2];
+    st.g1 = dsp::svfG (f1, sampleRate);
+    st.g2 = dsp::svfG (f2, sampleRate);
+
+    // Warp: the all-passes sit an octave below filter 1, held within
+    // 60 Hz .. 0.4 x rate. Written out rather than std::clamp, whose bounds
+    // would cross at sample rates below 150 Hz.
+    if (v[pWarp] > 0.001f)
+    {
+        const float fwWanted = 0.5f * f1;
+        const float fwTop = 0.4f * sampleRate;
+        const float fw = fwWanted < 60.0f ? 60.0f : (fwTop < fwWanted ? fwTop : fwWanted);
+        const float g = std::tan (dsp::pi * fw / sampleRate);
+        st.allpassA = (g - 1.0f) / (g + 1.0f);
+    }
+
+    // Mutation: ring modulation at a quarter of filter 2's cutoff; the phase
+    // stands still while the stage is off.
+    if (v[pMutation] > 0.001f)
+    {
+        float fm = std::min (5000.0f, 0.25f * f2);
+        if (fm < 5.0f)
+            fm = 5.0f;
+        const float p = ringPhase + fm / sampleRate;
+        ringPhase = p - std::floor (p);
+        st.ringSin = std::sin (dsp::twoPi * ringPhase);
+    }
+
+    // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
+    if (shared.scream || v[pSqueak] > 0.001f)
+    {
+        float fs = std::min (9000.0f, f1 * 2.0f + 400.0f);
+        if (fs < 300.0f)
+            fs = 300.0f;
+        st.squeakG = dsp::svfG (fs, sampleRate);
+    }
+
+    return st;
+}
+
+inline float TamselEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
 {
     using dsp::softClip;
-    const auto& v = smoother.v;
+    const float* v = in.v;
+    const float sampleRate = shared.sampleRate;
 
-    const float xin = x * v[pInput]; // also the dry signal
-    env.follow (xin, 0.01f, 0.0005f);
+    const float xin = in.x * v[pInput];
 
     // Feedback tap: "fbtime" in samples, wobbled by up to 2 % at full jitter.
     float d = (v[pFbtime] * 0.001f) * sampleRate;
-    d = ((0.02f * lfo) * v[pJitter] + 1.0f) * d;
+    d = ((0.02f * in.lfo) * v[pJitter] + 1.0f) * d;
     d = d < 2.0f ? 2.0f : std::min (0.49f * sampleRate, d);
     const float tap = delay.read (d);
 
     // Damping: "damp" 0 gives a coefficient of 0.98, 1 gives 0.05.
     fbLowpass = (tap - fbLowpass) * ((1.0f - v[pDamp]) * 0.93f + 0.05f) + fbLowpass;
 
-    float gain = (respeak ? 1.08f : 1.0f) * (v[pFeedback] * 1.3f);
-    gain = (scream ? 1.1f : 1.0f) * gain;
+    float gain = (shared.respeak ? 1.08f : 1.0f) * (v[pFeedback] * 1.3f);
+    gain = (shared.scream ? 1.1f : 1.0f) * gain;
 
     // A loop hot enough to sustain itself gets a whisper of noise so that it
     // can start from silence.
@@ -62,14 +117,8 @@ float TamselEngine::Channel::process (
     const float u = fbSig + xin;
     const float driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
 
-    // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
-    // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
-    const float oct = ((lfo * v[pDepth]) * v[pSweep]) * 6.0f + (env.e * v[pSquelch]) * 24.0f;
-    const float f1 = dsp::exp2 (oct) * v[pCutoff1];
-    const float f2 = dsp::exp2 (oct * 0.8f) * v[pCutoff2];
-
     float r, q;
-    if (respeak)
+    if (shared.respeak)
     {
         r = std::min (v[pResonance] * 0.6f + 0.4f, 1.0f);
         q = 0.995f;
@@ -82,9 +131,9 @@ float TamselEngine::Channel::process (
 
     const float in1 = softClip (driven * 0.8f) * 1.25f;
     const float k1 = (1.0f - q * r) * 2.0f;
-    filter1.tick (in1, dsp::svfG (f1, sampleRate), k1);
+    filter1.tick (in1, st.g1, k1);
     const float k2 = (r * -0.85f + 1.0f) * 2.0f;
-    filter2.tick (filter1.low, dsp::svfG (f2, sampleRate), k2);
+    filter2.tick (filter1.low, st.g2, k2);
 
     // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
     const float bpN = (filter2.band * k2) * 1.6f;
@@ -95,46 +144,31 @@ float TamselEngine::Channel::process (
     else
         y = (filter2.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
 
-    // Warp: four first-order all-passes an octave below filter 1, with feedback.
+    // Warp: four first-order all-passes with feedback.
     const float warp = v[pWarp];
     if (warp > 0.001f)
     {
-        // Held within 60 Hz .. 0.4 x rate. Written out rather than std::clamp,
-        // whose bounds would cross at sample rates below 150 Hz.
-        const float fwWanted = 0.5f * f1;
-        const float fwTop = 0.4f * sampleRate;
-        const float fw = fwWanted < 60.0f ? 60.0f : (fwTop < fwWanted ? fwTop : fwWanted);
-        const float g = std::tan (dsp::pi * fw / sampleRate);
-        const float a = (g - 1.0f) / (g + 1.0f);
-        float in = (warp * phaserFb) * 0.7f + y;
+        const float a = st.allpassA;
+        float x = (warp * phaserFb) * 0.7f + y;
         for (auto& state : allpass)
         {
-            const float out = a * in + state;
-            state = in - a * out;
-            in = out;
+            const float out = a * x + state;
+            state = x - a * out;
+            x = out;
         }
-        phaserFb = softClip (in);
-        y = (in - y) * warp + y;
+        phaserFb = softClip (x);
+        y = (x - y) * warp + y;
     }
 
-    // Mutation: ring modulation at a quarter of filter 2's cutoff.
     const float mutation = v[pMutation];
     if (mutation > 0.001f)
-    {
-        float fm = std::min (5000.0f, 0.25f * f2);
-        if (fm < 5.0f)
-            fm = 5.0f;
-        const float p = ringPhase + fm / sampleRate;
-        ringPhase = p - std::floor (p);
-        y = (1.0f - mutation) * y + ((std::sin (dsp::twoPi * ringPhase) * y) * mutation) * 1.4f;
-    }
+        y = (1.0f - mutation) * y + ((st.ringSin * y) * mutation) * 1.4f;
 
-    // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
     const float squeak = v[pSqueak];
-    if (scream || squeak > 0.001f)
+    if (shared.scream || squeak > 0.001f)
     {
         float qs, h, e;
-        if (scream)
+        if (shared.scream)
         {
             qs = squeak * 240.0f + 160.0f;
             h = 2.5f;
@@ -146,11 +180,8 @@ float TamselEngine::Channel::process (
             h = 1.0f;
             e = 0.0f;
         }
-        float fs = std::min (9000.0f, f1 * 2.0f + 400.0f);
-        if (fs < 300.0f)
-            fs = 300.0f;
         const float ks = 1.0f / qs;
-        squeakFilter.tick (h * y, dsp::svfG (fs, sampleRate), ks);
+        squeakFilter.tick (h * y, st.squeakG, ks);
         squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * ks));
         y = y + ((e + squeak) * squeakOut) * 1.5f;
     }
@@ -176,30 +207,11 @@ float TamselEngine::Channel::process (
             pinchCount = pinchCount - hold;
             pinchHeld = y;
         }
-        const float s = dsp::exp2 (pinch * -13.0f + 15.0f);
+        const float s = in.pinchSteps;
         const float z = std::round (pinchHeld * s) / s;
         y = y + (z - y) * std::min (pinch * 1.5f, 1.0f);
     }
 
     delay.write (y); // the whole processed signal feeds back; never a NaN
-    float w = dc.process (y);
-
-    // A non-finite signal clears the channel. The gained input counts too:
-    // otherwise the envelope would keep a NaN or an infinity for good and pin
-    // both filters to their top cutoff.
-    if (dsp::isNonFinite (w) || dsp::isNonFinite (xin))
-    {
-        clear();
-        w = 0.0f;
-    }
-
-    // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
-    // mix would come out as a full-scale click: such a sample is silent, as is
-    // one that the gains or the ceiling make non-finite.
-    const float mixed = dsp::mixAndGain (w, xin, v[pMix], v[pOutput]);
-    const float out = dsp::ceilingClip (mixed, v[pCeiling]);
-    return dsp::isNonFinite (mixed) || dsp::isNonFinite (out) ? 0.0f : out;
+    return dc.process (y);
 }
-
-template float
-TamselEngine::Channel::process (float, const dsp::Smoother<TamselEngine::numParams>&, float, bool, bool, float);
