@@ -128,6 +128,11 @@ protected:
     /** The smoothed values of sample i of the current chunk. */
     const float* row (int i) const { return rows[i]; }
 
+    using Row = float[numParams];
+
+    /** Every sample's smoothed values of the current chunk. */
+    const Row* chunkRows() const { return rows; }
+
 private:
     float rows[chunkSize][numParams] {};
 };

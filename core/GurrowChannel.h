@@ -61,72 +61,101 @@ inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines() const
              openLine.writePos, closedLine.writePos, echoLine.writePos };
 }
 
-inline GurrowEngine::Channel::Staged GurrowEngine::Channel::front (const Input& in, const Shared& shared)
+inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
 {
-    const float* v = in.v;
     const float sr = shared.sampleRate;
-    const float xi = in.x * v[pInput];
 
-    // Envelope of the gained input: 5 ms up, 150 ms down.
-    const float a = std::abs (xi);
-    env = (a - env) * (a > env ? shared.envAttackK : shared.envReleaseK) + env;
+    // Four passes, each sample in the order of the chain: the short
+    // recurrences that the pitch needs; the filters' tangents and the sub
+    // tone's sine, back to back; then the breath excitation and the filters
+    // it rings.
+    float xi[chunkSize], pitch[chunkSize], hi[chunkSize], subAngle[chunkSize], blow[chunkSize];
+    for (int i = from; i < to; ++i)
+    {
+        const float* v = c.v[i];
+        const float noise = c.invertBreath ? -c.breath[i] : c.breath[i];
+        xi[i] = c.x[i] * v[pInput];
 
-    // Pitch: the base resonance, up to two octaves higher with "liquid",
-    // bent by the LFO, the breath and the bubbles; held within 20..2000 Hz.
-    float pitch =
-        (in.k->lift * v[pDeepres]) * ((in.bubble * 0.3f) * v[pGurgle] +
-                                      ((v[pTurbulence] * 0.04f) * in.noise + ((v[pSwirl] * 0.08f) * in.lfo + 1.0f)));
-    pitch = pitch < 20.0f ? 20.0f : std::min (2000.0f, pitch);
+        // Envelope of the gained input: 5 ms up, 150 ms down.
+        const float a = std::abs (xi[i]);
+        env = (a - env) * (a > env ? shared.envAttackK : shared.envReleaseK) + env;
 
-    // Breath: white noise through the air band (500 Hz .. 8 kHz).
-    air.tick (in.white, in.k->airG, 1.2f);
-    const float airBand = air.band;
+        // Pitch: the base resonance, up to two octaves higher with "liquid",
+        // bent by the LFO, the breath and the bubbles; held within 20..2000 Hz.
+        float f = (c.k[i].lift * v[pDeepres]) *
+                  ((c.bubble[i] * 0.3f) * v[pGurgle] +
+                   ((v[pTurbulence] * 0.04f) * noise + ((v[pSwirl] * 0.08f) * c.lfo[i] + 1.0f)));
+        f = f < 20.0f ? 20.0f : std::min (2000.0f, f);
+        pitch[i] = f;
 
-    // Excitation: the breath, blown by the input envelope, the bubbles and
-    // the two buttons, pulsed by the LFO and the breath noise.
+        const float p = (0.5f * f) / sr + subPhase;
+        subPhase = p - std::floor (p);
+        subAngle[i] = dsp::twoPi * subPhase;
+
+        // What lies above 2 kHz in the input rings the glass.
+        hi[i] = xi[i] - inLp.process (xi[i], shared.inLpK);
+
+        // The sub tone swells with the input.
+        blow[i] = env;
+    }
+
+    // Hollow body an octave below the pitch, the whistle at eight times it,
+    // the glass modes at 5.52, 10.8 and 17.86 times it.
+    dsp::Svf::Coefficients hollowK[chunkSize], whistleK[chunkSize], lowK[chunkSize], midK[chunkSize], highK[chunkSize];
+    float subSine[chunkSize];
+    for (int i = from; i < to; ++i)
+    {
+        const float f = pitch[i];
+        const float twoPitch = 2.0f * f;
+        const float fLow = std::min (0.4f * sr, twoPitch * 2.76f);
+        const float fMid = std::min (0.4f * sr, twoPitch * 5.4f);
+        const float fHigh = std::min (0.4f * sr, twoPitch * 8.93f);
+        const float fWhistle = std::min (9000.0f, 8.0f * f);
+        hollowK[i] = dsp::Svf::coefficients (dsp::svfG (0.5f * f, sr), 0.06f);
+        whistleK[i] = dsp::Svf::coefficients (dsp::svfG (fWhistle, sr), 0.015f);
+        lowK[i] = dsp::Svf::coefficients (dsp::svfG (fLow, sr), 0.003f);
+        midK[i] = dsp::Svf::coefficients (dsp::svfG (fMid, sr), 0.003f);
+        highK[i] = dsp::Svf::coefficients (dsp::svfG (fHigh, sr), 0.003f);
+        subSine[i] = std::sin (subAngle[i]);
+    }
+
     const float screamGain = shared.scream ? 2.0f : 1.0f;
     const float screamAdd = shared.scream ? 0.03f : 0.0f;
     const float howlAdd = shared.howl ? 0.04f : 0.0f;
-    const float blowEnv = (in.bubble * v[pGurgle]) * 0.5f + (screamAdd + (4.0f * env + howlAdd));
-    const float exc = screamGain * (airBand * ((((in.noise * v[pTurbulence]) * 0.5f) + 1.0f) *
-                                               ((in.lfo * v[pAirflow] + 1.0f) * (blowEnv * v[pBlow]))));
+    for (int i = from; i < to; ++i)
+    {
+        const float* v = c.v[i];
+        const float noise = c.invertBreath ? -c.breath[i] : c.breath[i];
+        Staged& st = staged[i];
 
-    Staged st;
-    st.drive = 0.5f * xi + exc;
-    st.period = sr / pitch;
+        // Breath: white noise through the air band (500 Hz .. 8 kHz).
+        air.tick (c.white[i], c.k[i].airG, 1.2f);
+        const float airBand = air.band;
 
-    // Hollow body an octave below the pitch.
-    hollow.tick (st.drive, dsp::svfG (0.5f * pitch, sr), 0.06f);
-    st.hollowPart = ((hollow.band * 0.06f) * v[pHollowbass]) * 6.0f;
+        // Excitation: the breath, blown by the input envelope, the bubbles and
+        // the two buttons, pulsed by the LFO and the breath noise.
+        const float blowEnv = (c.bubble[i] * v[pGurgle]) * 0.5f + (screamAdd + (4.0f * blow[i] + howlAdd));
+        const float exc = screamGain * (airBand * ((((noise * v[pTurbulence]) * 0.5f) + 1.0f) *
+                                                   ((c.lfo[i] * v[pAirflow] + 1.0f) * (blowEnv * v[pBlow]))));
+        st.drive = 0.5f * xi[i] + exc;
+        st.period = sr / pitch[i];
 
-    const float glassIn = exc * 3.0f + 0.1f * xi;
+        hollow.tick (st.drive, hollowK[i]);
+        st.hollowPart = ((hollow.band * 0.06f) * v[pHollowbass]) * 6.0f;
 
-    const float p = (0.5f * pitch) / sr + subPhase;
-    subPhase = p - std::floor (p);
+        const float glassIn = exc * 3.0f + 0.1f * xi[i];
+        whistleFilter.tick (glassIn, whistleK[i]);
+        st.whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * v[pWhistle];
 
-    // What lies above 2 kHz in the input rings the glass.
-    const float hi = xi - inLp.process (xi, shared.inLpK);
+        st.subPart = ((std::min (blow[i] * 3.0f, 1.0f) * subSine[i]) * v[pSubblow]) * 0.8f;
 
-    const float twoPitch = 2.0f * pitch;
-    const float fLow = std::min (0.4f * sr, twoPitch * 2.76f);
-    const float fMid = std::min (0.4f * sr, twoPitch * 5.4f);
-    const float fHigh = std::min (0.4f * sr, twoPitch * 8.93f);
-    const float fWhistle = std::min (9000.0f, 8.0f * pitch);
-
-    whistleFilter.tick (glassIn, dsp::svfG (fWhistle, sr), 0.015f);
-    st.whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * v[pWhistle];
-
-    // Sub tone an octave down, swelling with the input.
-    st.subPart = ((std::min (env * 3.0f, 1.0f) * std::sin (dsp::twoPi * subPhase)) * v[pSubblow]) * 0.8f;
-
-    const float glassEx = hi * v[pGlassres];
-    glassLow.tick (glassEx, dsp::svfG (fLow, sr), 0.003f);
-    glassMid.tick (glassEx, dsp::svfG (fMid, sr), 0.003f);
-    glassHigh.tick (glassEx, dsp::svfG (fHigh, sr), 0.003f);
-    const float glass = glassHigh.band * 0.003f + (glassMid.band * 0.003f + (glassLow.band * 0.003f + 0.0f));
-    st.glassPart = (glass * 30.0f) * v[pGlassres];
-
-    return st;
+        const float glassEx = hi[i] * v[pGlassres];
+        glassLow.tick (glassEx, lowK[i]);
+        glassMid.tick (glassEx, midK[i]);
+        glassHigh.tick (glassEx, highK[i]);
+        const float glass = glassHigh.band * 0.003f + (glassMid.band * 0.003f + (glassLow.band * 0.003f + 0.0f));
+        st.glassPart = (glass * 30.0f) * v[pGlassres];
+    }
 }
 
 inline float GurrowEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)

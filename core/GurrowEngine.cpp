@@ -127,20 +127,17 @@ void GurrowEngine::stageFrom (int from)
         bubbleAt[i] = bubble;
     }
 
-    for (int i = from; i < chunkCount; ++i)
-        stagedL[i] = leftChannel.front (
-            { chunkLeft[i], row (i), lfoL[i], breathAt[i], bubbleAt[i], whiteL[i], 0.0f, &tuningAt[i] }, shared);
-    for (int i = from; i < chunkCount; ++i)
-        stagedR[i] = rightChannel.front (
-            { chunkRight[i], row (i), lfoR[i], -breathAt[i], bubbleAt[i], whiteR[i], row (i)[pSpread], &tuningAt[i] },
-            shared);
+    const Channel::Chunk chunkL { chunkLeft, chunkRows(), lfoL, breathAt, false, bubbleAt, whiteL, tuningAt };
+    const Channel::Chunk chunkR { chunkRight, chunkRows(), lfoR, breathAt, true, bubbleAt, whiteR, tuningAt };
+    leftChannel.front (chunkL, from, chunkCount, stagedL, shared);
+    rightChannel.front (chunkR, from, chunkCount, stagedR, shared);
 }
 
 void GurrowEngine::processSample (int i, float& left, float& right)
 {
     const float* v = row (i);
-    const Channel::Input inL { left, v, lfoL[i], breathAt[i], bubbleAt[i], whiteL[i], 0.0f, &tuningAt[i] };
-    const Channel::Input inR { right, v, lfoR[i], -breathAt[i], bubbleAt[i], whiteR[i], v[pSpread], &tuningAt[i] };
+    const Channel::Input inL { v, 0.0f, &tuningAt[i] };
+    const Channel::Input inR { v, v[pSpread], &tuningAt[i] };
 
     const float wetL = leftChannel.process (inL, stagedL[i], shared);
     const float wetR = rightChannel.process (inR, stagedR[i], shared);

@@ -104,17 +104,13 @@ public:
     class Channel
     {
     public:
-        /** One sample's inputs: x as received, v the smoothed values, lfo this
-            channel's LFO value (-1..1), noise the breath noise (inverted for
-            the right channel), bubble the bubble envelope, white this
-            channel's white-noise draw, spread 0 on the left and the stereo
-            spread on the right (it lengthens the echo), k the sample's shared
-            coefficients. */
+        /** One sample's inputs to process(): v the smoothed values, spread 0
+            on the left and the stereo spread on the right (it lengthens the
+            echo), k the sample's shared coefficients. */
         struct Input
         {
-            float x;
             const float* v;
-            float lfo, noise, bubble, white, spread;
+            float spread;
             const Tuning* k;
         };
 
@@ -137,7 +133,26 @@ public:
         /** This sample's white noise, -1..1. */
         float drawWhite() { return rng.uniform (-1.0f, 1.0f); }
 
-        Staged front (const Input& in, const Shared& shared);
+        /** A chunk's inputs to front(), one entry per sample: x as
+            received, v the smoothed values, lfo this channel's LFO value,
+            breath the engine's breath noise (the right channel takes it
+            inverted), bubble the bubble envelope, white this channel's
+            white-noise draws, k the shared coefficients. */
+        struct Chunk
+        {
+            const float* x;
+            const Row* v;
+            const float* lfo;
+            const float* breath;
+            bool invertBreath;
+            const float* bubble;
+            const float* white;
+            const Tuning* k;
+        };
+
+        /** Samples from .. to - 1 of the chunk: the part of the chain that
+            never depends on the channel's own output, written to staged. */
+        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
         /** The pipes and the rest of the chain; returns the DC-blocked signal. */
         float process (const Input& in, const Staged& st, const Shared& shared);

@@ -34,57 +34,86 @@ inline void TamselEngine::Channel::clear()
     fbSig = 0.0f;
 }
 
-inline TamselEngine::Channel::Staged TamselEngine::Channel::front (const Input& in, const Shared& shared)
+inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
 {
-    const float* v = in.v;
     const float sampleRate = shared.sampleRate;
-    Staged st {};
 
-    const float xin = in.x * v[pInput];
-    st.env = env.follow (xin, 0.01f, 0.0005f);
-
-    // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
-    // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
-    const float oct = ((in.lfo * v[pDepth]) * v[pSweep]) * 6.0f + (st.env * v[pSquelch]) * 24.0f;
-    const float f1 = dsp::exp2 (oct) * v[pCutoff1];
-    const float f2 = dsp::exp2 (oct * 0.8f) * v[pCutoff2];
-    st.g1 = dsp::svfG (f1, sampleRate);
-    st.g2 = dsp::svfG (f2, sampleRate);
-
-    // Warp: the all-passes sit an octave below filter 1, held within
-    // 60 Hz .. 0.4 x rate. Written out rather than std::clamp, whose bounds
-    // would cross at sample rates below 150 Hz.
-    if (v[pWarp] > 0.001f)
+    // Three passes, each sample in the order of the chain: the envelope and
+    // the sweep in octaves; the two base-2 powers back to back; then the ring
+    // modulator's phase and the tangents and sine, back to back.
+    float oct[chunkSize];
+    for (int i = from; i < to; ++i)
     {
-        const float fwWanted = 0.5f * f1;
-        const float fwTop = 0.4f * sampleRate;
-        const float fw = fwWanted < 60.0f ? 60.0f : (fwTop < fwWanted ? fwTop : fwWanted);
-        const float g = std::tan (dsp::pi * fw / sampleRate);
-        st.allpassA = (g - 1.0f) / (g + 1.0f);
+        const float* v = c.v[i];
+        const float xin = c.x[i] * v[pInput];
+        staged[i].env = env.follow (xin, 0.01f, 0.0005f);
+
+        // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
+        // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
+        oct[i] = ((c.lfo[i] * v[pDepth]) * v[pSweep]) * 6.0f + (staged[i].env * v[pSquelch]) * 24.0f;
     }
 
-    // Mutation: ring modulation at a quarter of filter 2's cutoff; the phase
-    // stands still while the stage is off.
-    if (v[pMutation] > 0.001f)
+    float f1[chunkSize], f2[chunkSize];
+    for (int i = from; i < to; ++i)
     {
-        float fm = std::min (5000.0f, 0.25f * f2);
-        if (fm < 5.0f)
-            fm = 5.0f;
-        const float p = ringPhase + fm / sampleRate;
-        ringPhase = p - std::floor (p);
-        st.ringSin = std::sin (dsp::twoPi * ringPhase);
+        f1[i] = dsp::exp2 (oct[i]) * c.v[i][pCutoff1];
+        f2[i] = dsp::exp2 (oct[i] * 0.8f) * c.v[i][pCutoff2];
     }
 
-    // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
-    if (shared.scream || v[pSqueak] > 0.001f)
+    for (int i = from; i < to; ++i)
     {
-        float fs = std::min (9000.0f, f1 * 2.0f + 400.0f);
-        if (fs < 300.0f)
-            fs = 300.0f;
-        st.squeakG = dsp::svfG (fs, sampleRate);
-    }
+        const float* v = c.v[i];
+        Staged& st = staged[i];
 
-    return st;
+        float r, q;
+        if (shared.respeak)
+        {
+            r = std::min (v[pResonance] * 0.6f + 0.4f, 1.0f);
+            q = 0.995f;
+        }
+        else
+        {
+            r = v[pResonance];
+            q = 0.97f;
+        }
+        st.filter1 = dsp::Svf::coefficients (dsp::svfG (f1[i], sampleRate), (1.0f - q * r) * 2.0f);
+        st.filter2 = dsp::Svf::coefficients (dsp::svfG (f2[i], sampleRate), (r * -0.85f + 1.0f) * 2.0f);
+
+        // Warp: the all-passes sit an octave below filter 1, held within
+        // 60 Hz .. 0.4 x rate. Written out rather than std::clamp, whose
+        // bounds would cross at sample rates below 150 Hz.
+        if (v[pWarp] > 0.001f)
+        {
+            const float fwWanted = 0.5f * f1[i];
+            const float fwTop = 0.4f * sampleRate;
+            const float fw = fwWanted < 60.0f ? 60.0f : (fwTop < fwWanted ? fwTop : fwWanted);
+            const float g = std::tan (dsp::pi * fw / sampleRate);
+            st.allpassA = (g - 1.0f) / (g + 1.0f);
+        }
+
+        // Mutation: ring modulation at a quarter of filter 2's cutoff; the
+        // phase stands still while the stage is off.
+        if (v[pMutation] > 0.001f)
+        {
+            float fm = std::min (5000.0f, 0.25f * f2[i]);
+            if (fm < 5.0f)
+                fm = 5.0f;
+            const float p = ringPhase + fm / sampleRate;
+            ringPhase = p - std::floor (p);
+            st.ringSin = std::sin (dsp::twoPi * ringPhase);
+        }
+
+        // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
+        const float squeak = v[pSqueak];
+        if (shared.scream || squeak > 0.001f)
+        {
+            const float qs = shared.scream ? squeak * 240.0f + 160.0f : squeak * 70.0f + 6.0f;
+            float fs = std::min (9000.0f, f1[i] * 2.0f + 400.0f);
+            if (fs < 300.0f)
+                fs = 300.0f;
+            st.squeak = dsp::Svf::coefficients (dsp::svfG (fs, sampleRate), 1.0f / qs);
+        }
+    }
 }
 
 inline float TamselEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
@@ -117,26 +146,12 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
     const float u = fbSig + xin;
     const float driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
 
-    float r, q;
-    if (shared.respeak)
-    {
-        r = std::min (v[pResonance] * 0.6f + 0.4f, 1.0f);
-        q = 0.995f;
-    }
-    else
-    {
-        r = v[pResonance];
-        q = 0.97f;
-    }
-
     const float in1 = softClip (driven * 0.8f) * 1.25f;
-    const float k1 = (1.0f - q * r) * 2.0f;
-    filter1.tick (in1, st.g1, k1);
-    const float k2 = (r * -0.85f + 1.0f) * 2.0f;
-    filter2.tick (filter1.low, st.g2, k2);
+    filter1.tick (in1, st.filter1);
+    filter2.tick (filter1.low, st.filter2);
 
     // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
-    const float bpN = (filter2.band * k2) * 1.6f;
+    const float bpN = (filter2.band * st.filter2.k) * 1.6f;
     const float b = v[pBandpass];
     float y;
     if (b < 0.5f)
@@ -167,22 +182,11 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
     const float squeak = v[pSqueak];
     if (shared.scream || squeak > 0.001f)
     {
-        float qs, h, e;
-        if (shared.scream)
-        {
-            qs = squeak * 240.0f + 160.0f;
-            h = 2.5f;
-            e = 0.5f;
-        }
-        else
-        {
-            qs = squeak * 70.0f + 6.0f;
-            h = 1.0f;
-            e = 0.0f;
-        }
-        const float ks = 1.0f / qs;
-        squeakFilter.tick (h * y, st.squeakG, ks);
-        squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * ks));
+        // Scream drives the resonator 2.5 times harder and adds half of it.
+        const float h = shared.scream ? 2.5f : 1.0f;
+        const float e = shared.scream ? 0.5f : 0.0f;
+        squeakFilter.tick (h * y, st.squeak);
+        squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * st.squeak.k));
         y = y + ((e + squeak) * squeakOut) * 1.5f;
     }
 

@@ -69,8 +69,7 @@ void TamselEngine::stage (const float* l, const float* r, int count)
 void TamselEngine::stageChannel (
     Channel& channel, Channel::Staged* staged, const float* x, const float* lfoValues, int from)
 {
-    for (int i = from; i < chunkCount; ++i)
-        staged[i] = channel.front ({ x[i], row (i), lfoValues[i], 0.0f }, shared);
+    channel.front ({ x, chunkRows(), lfoValues }, from, chunkCount, staged, shared);
 }
 
 float TamselEngine::finish (int i,

@@ -90,13 +90,24 @@ public:
             float pinchSteps;
         };
 
-        /** What front() hands to process(): the envelope after this sample
-            and the coefficients of the two filters, the phaser and the
-            resonator, and the ring modulator's sine. A stage that is off
-            leaves its value unused. */
+        /** What front() hands to process(): the envelope after this sample,
+            the coefficients of the two filters and the resonator, the
+            phaser's all-pass coefficient and the ring modulator's sine. A
+            stage that is off leaves its values unused. */
         struct Staged
         {
-            float env, g1, g2, allpassA, ringSin, squeakG;
+            float env;
+            dsp::Svf::Coefficients filter1, filter2, squeak;
+            float allpassA, ringSin;
+        };
+
+        /** A chunk's inputs to front(), one entry per sample: x as received,
+            v the smoothed values, lfo this channel's LFO values. */
+        struct Chunk
+        {
+            const float* x;
+            const Row* v;
+            const float* lfo;
         };
 
         /** Message thread / prepare: a new feedback line of lengthSamples, all
@@ -107,7 +118,9 @@ public:
             the write position and the noise generator stay. */
         void clear();
 
-        Staged front (const Input& in, const Shared& shared);
+        /** Samples from .. to - 1 of the chunk: the part of the chain that
+            never depends on the channel's own output, written to staged. */
+        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
         /** The rest of the sample; returns the DC-blocked signal, which may be
             non-finite (the engine's guard decides). */

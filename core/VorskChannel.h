@@ -22,58 +22,77 @@ inline VorskEngine::Coefficients::Coefficients (float rate)
 {
 }
 
-inline VorskEngine::Channel::Staged VorskEngine::Channel::front (const Input& in, const Shared& shared)
+inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
 {
-    const float* v = in.v;
     const auto& co = shared.co;
-    const float xin = in.x * v[pInput];
 
-    const float h = xin - lowCutLp.process (xin, in.lowCutK);
-
-    const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
-
-    // Sub-octave: a square at half the fundamental, flipped on each upward
-    // zero crossing of the tracked signal and carrying its level.
-    const float track = subTrack.process (driven, co.subTrackK);
-    if (track > 0.0f && subPrev <= 0.0f)
-        subSign = -subSign;
-    subPrev = track;
-    const float subLevel = subEnv.follow (track, 0.01f, 0.001f);
-    const float sub = subLp.process (subLevel * subSign, co.subLpK);
-    const float m = (sub + sub) * v[pSubdeep] + driven;
-
-    const float s = (bassLp.process (m, co.bassK) * v[pSubbass]) * 2.0f + m;
-    const float env = squelchEnv.follow (s, 0.01f, 0.0005f);
-
-    // The LFO adds up to half a unit of resonance through "squeeze"; scream
-    // keeps the filter near self-oscillation and drives into it.
-    const float r = v[pResonance] + ((in.lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
-    float rq;
-    float u;
-    if (shared.scream)
+    // Three passes, each sample in the order of the chain: everything up to
+    // the filter's sweep; the base-2 powers and tangents back to back; then
+    // the filter itself.
+    float u[chunkSize], k[chunkSize], oct[chunkSize];
+    for (int i = from; i < to; ++i)
     {
-        rq = std::min (0.985f, std::max (0.97f, r));
-        u = dsp::softClip (s * 3.0f);
+        const float* v = c.v[i];
+        const float xin = c.x[i] * v[pInput];
+
+        const float h = xin - lowCutLp.process (xin, c.lowCutK[i]);
+
+        const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
+
+        // Sub-octave: a square at half the fundamental, flipped on each upward
+        // zero crossing of the tracked signal and carrying its level.
+        const float track = subTrack.process (driven, co.subTrackK);
+        if (track > 0.0f && subPrev <= 0.0f)
+            subSign = -subSign;
+        subPrev = track;
+        const float subLevel = subEnv.follow (track, 0.01f, 0.001f);
+        const float sub = subLp.process (subLevel * subSign, co.subLpK);
+        const float m = (sub + sub) * v[pSubdeep] + driven;
+
+        const float s = (bassLp.process (m, co.bassK) * v[pSubbass]) * 2.0f + m;
+        const float env = squelchEnv.follow (s, 0.01f, 0.0005f);
+
+        // The LFO adds up to half a unit of resonance through "squeeze";
+        // scream keeps the filter near self-oscillation and drives into it.
+        const float lfo = c.lfo[i];
+        const float r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
+        float rq;
+        if (shared.scream)
+        {
+            rq = std::min (0.985f, std::max (0.97f, r));
+            u[i] = dsp::softClip (s * 3.0f);
+        }
+        else
+        {
+            rq = std::min (0.985f, r);
+            u[i] = s;
+        }
+        k[i] = (rq * -0.98f + 1.0f) * 2.0f;
+
+        // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
+        oct[i] = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
     }
-    else
+
+    dsp::Svf::Coefficients filterK[chunkSize];
+    for (int i = from; i < to; ++i)
     {
-        rq = std::min (0.985f, r);
-        u = s;
+        const float fc = dsp::exp2 (oct[i]) * c.v[i][pCutoff];
+        filterK[i] = dsp::Svf::coefficients (dsp::svfG (fc, shared.sampleRate), k[i]);
     }
-    const float k = (rq * -0.98f + 1.0f) * 2.0f;
 
-    // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
-    const float oct = (in.lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
-    const float fc = dsp::exp2 (oct) * v[pCutoff];
-    filter.tick (u, dsp::svfG (fc, shared.sampleRate), k);
+    for (int i = from; i < to; ++i)
+    {
+        filter.tick (u[i], filterK[i]);
 
-    // "bandpass" blends low-pass (0), the normalised band-pass lifted by 1.6
-    // (0.5) and high-pass (1).
-    const float b = v[pBandpass];
-    const float bpN = (filter.band * k) * 1.6f;
-    if (b < 0.5f)
-        return { (bpN - filter.low) * (b + b) + filter.low };
-    return { (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN };
+        // "bandpass" blends low-pass (0), the normalised band-pass lifted by
+        // 1.6 (0.5) and high-pass (1).
+        const float b = c.v[i][pBandpass];
+        const float bpN = (filter.band * k[i]) * 1.6f;
+        if (b < 0.5f)
+            staged[i].pre = (bpN - filter.low) * (b + b) + filter.low;
+        else
+            staged[i].pre = (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+    }
 }
 
 inline float VorskEngine::Channel::process (float x, const float* v, const Shared& shared)

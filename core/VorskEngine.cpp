@@ -68,10 +68,8 @@ void VorskEngine::stage (const float* l, const float* r, int count)
 
 void VorskEngine::stageChannels (int from)
 {
-    for (int i = from; i < chunkCount; ++i)
-        stagedL[i] = left.front ({ chunkLeft[i], row (i), lfoL[i], lowCutAt[i] }, shared);
-    for (int i = from; i < chunkCount; ++i)
-        stagedR[i] = right.front ({ chunkRight[i], row (i), lfoR[i], lowCutAt[i] }, shared);
+    left.front ({ chunkLeft, chunkRows(), lfoL, lowCutAt }, from, chunkCount, stagedL, shared);
+    right.front ({ chunkRight, chunkRows(), lfoR, lowCutAt }, from, chunkCount, stagedR, shared);
 }
 
 void VorskEngine::processSample (int i, float& l, float& r)

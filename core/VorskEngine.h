@@ -95,24 +95,26 @@ public:
     class Channel
     {
     public:
-        /** One sample's inputs: x as received, v the smoothed values, lfo this
-            channel's pulse-shaped LFO value, lowCutK the low cut's one-pole
-            step for this sample's "lowcut". */
-        struct Input
-        {
-            float x;
-            const float* v;
-            float lfo;
-            float lowCutK;
-        };
-
         /** What front() hands on: the filtered sample. */
         struct Staged
         {
             float pre;
         };
 
-        Staged front (const Input& in, const Shared& shared);
+        /** A chunk's inputs to front(), one entry per sample: x as received,
+            v the smoothed values, lfo this channel's pulse-shaped LFO values,
+            lowCutK the low cut's one-pole steps. */
+        struct Chunk
+        {
+            const float* x;
+            const Row* v;
+            const float* lfo;
+            const float* lowCutK;
+        };
+
+        /** Samples from .. to - 1 of the chunk: the first half, written to
+            staged. */
+        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
         /** Punch, saturation, juice, morph, clip and the DC blocker on the
             compressed sample x. */

@@ -259,7 +259,9 @@ TEST (VorskChannel, SubOctaveFlipsOncePerInputPeriod)
     float sign = channel.subSign;
     for (float x : input)
     {
-        channel.front ({ x, sm.v, 0.0f, lowCutK }, shared);
+        const float lfo = 0.0f;
+        VorskEngine::Channel::Staged staged;
+        channel.front ({ &x, &sm.v, &lfo, &lowCutK }, 0, 1, &staged, shared);
         flips += channel.subSign != sign ? 1 : 0;
         sign = channel.subSign;
     }
