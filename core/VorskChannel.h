@@ -22,49 +22,53 @@ inline VorskEngine::Coefficients::Coefficients (float rate)
 {
 }
 
-inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
+inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::Pair* staged, const Shared& shared)
 {
+    using dsp::Pair;
+    using dsp::splat;
     const auto& co = shared.co;
 
     // Three passes, each sample in the order of the chain: everything up to
     // the filter's sweep; the base-2 powers and tangents back to back; then
     // the filter itself.
-    float u[chunkSize], k[chunkSize], oct[chunkSize];
+    Pair u[chunkSize], k[chunkSize], oct[chunkSize];
     for (int i = from; i < to; ++i)
     {
         const float* v = c.v[i];
-        const float xin = c.x[i] * v[pInput];
+        const Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
 
-        const float h = xin - lowCutLp.process (xin, c.lowCutK[i]);
+        const Pair h = xin - dsp::onePole (lowCutLp, xin, splat (c.lowCutK[i]));
 
-        const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
+        // The asymmetric pre-drive (dsp::vorsk::preDrive).
+        const float d = v[pZelpdrive];
+        const Pair driven =
+            (dsp::softClip (h * (d * 10.0f + 1.0f) + d * 0.15f) - dsp::softClip (d * 0.15f)) / (d * 2.0f + 1.0f);
 
         // Sub-octave: a square at half the fundamental, flipped on each upward
         // zero crossing of the tracked signal and carrying its level.
-        const float track = subTrack.process (driven, co.subTrackK);
-        if (track > 0.0f && subPrev <= 0.0f)
-            subSign = -subSign;
+        const Pair track = dsp::onePole (subTrack, driven, splat (co.subTrackK));
+        subSign = (track > 0.0f) & (subPrev <= 0.0f) ? -subSign : subSign;
         subPrev = track;
-        const float subLevel = subEnv.follow (track, 0.01f, 0.001f);
-        const float sub = subLp.process (subLevel * subSign, co.subLpK);
-        const float m = (sub + sub) * v[pSubdeep] + driven;
+        const Pair subLevel = dsp::follow (subEnv, track, 0.01f, 0.001f);
+        const Pair sub = dsp::onePole (subLp, subLevel * subSign, splat (co.subLpK));
+        const Pair m = (sub + sub) * v[pSubdeep] + driven;
 
-        const float s = (bassLp.process (m, co.bassK) * v[pSubbass]) * 2.0f + m;
-        const float env = squelchEnv.follow (s, 0.01f, 0.0005f);
+        const Pair s = (dsp::onePole (bassLp, m, splat (co.bassK)) * v[pSubbass]) * 2.0f + m;
+        const Pair env = dsp::follow (squelchEnv, s, 0.01f, 0.0005f);
 
         // The LFO adds up to half a unit of resonance through "squeeze";
         // scream keeps the filter near self-oscillation and drives into it.
-        const float lfo = c.lfo[i];
-        const float r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
-        float rq;
+        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
+        const Pair r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
+        Pair rq;
         if (shared.scream)
         {
-            rq = std::min (0.985f, std::max (0.97f, r));
+            rq = dsp::min (splat (0.985f), dsp::max (splat (0.97f), r));
             u[i] = dsp::softClip (s * 3.0f);
         }
         else
         {
-            rq = std::min (0.985f, r);
+            rq = dsp::min (splat (0.985f), r);
             u[i] = s;
         }
         k[i] = (rq * -0.98f + 1.0f) * 2.0f;
@@ -73,51 +77,83 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, Stage
         oct[i] = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
     }
 
-    dsp::Svf::Coefficients filterK[chunkSize];
+    Pair a1[chunkSize], a2[chunkSize], a3[chunkSize];
     for (int i = from; i < to; ++i)
     {
-        const float fc = dsp::exp2 (oct[i]) * c.v[i][pCutoff];
-        filterK[i] = dsp::Svf::coefficients (dsp::svfG (fc, shared.sampleRate), k[i]);
+        const float cutoff = c.v[i][pCutoff];
+        const float sr = shared.sampleRate;
+        const auto kl = dsp::Svf::coefficients (dsp::svfG (dsp::exp2 (oct[i][0]) * cutoff, sr), k[i][0]);
+        const auto kr = dsp::Svf::coefficients (dsp::svfG (dsp::exp2 (oct[i][1]) * cutoff, sr), k[i][1]);
+        a1[i] = dsp::pair (kl.a1, kr.a1);
+        a2[i] = dsp::pair (kl.a2, kr.a2);
+        a3[i] = dsp::pair (kl.a3, kr.a3);
     }
 
     for (int i = from; i < to; ++i)
     {
-        filter.tick (u[i], filterK[i]);
+        filter.tick (u[i], a1[i], a2[i], a3[i], k[i]);
 
         // "bandpass" blends low-pass (0), the normalised band-pass lifted by
         // 1.6 (0.5) and high-pass (1).
         const float b = c.v[i][pBandpass];
-        const float bpN = (filter.band * k[i]) * 1.6f;
+        const Pair bpN = (filter.band * k[i]) * 1.6f;
         if (b < 0.5f)
-            staged[i].pre = (bpN - filter.low) * (b + b) + filter.low;
+            staged[i] = (bpN - filter.low) * (b + b) + filter.low;
         else
-            staged[i].pre = (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+            staged[i] = (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
     }
 }
 
-inline float VorskEngine::Channel::process (float x, const float* v, const Shared& shared)
+inline dsp::Pair VorskEngine::Channel::process (dsp::Pair x, const float* v, const Shared& shared)
 {
+    using dsp::Pair;
+    using dsp::splat;
     const auto& co = shared.co;
 
     // Punch: boosts only rising transients, where the fast envelope runs ahead
     // of the slow one; by at most 1 + 3 * punch.
-    const float a = std::abs (x);
-    const float cf = punchFast < a ? co.fastAttack : co.fastRelease;
+    const Pair a = dsp::abs (x);
+    const Pair cf = punchFast < a ? splat (co.fastAttack) : splat (co.fastRelease);
     punchFast = (1.0f - cf) * (a - punchFast) + punchFast;
-    const float cs = punchSlow < a ? co.slowAttack : co.slowRelease;
+    const Pair cs = punchSlow < a ? splat (co.slowAttack) : splat (co.slowRelease);
     punchSlow = (1.0f - cs) * (a - punchSlow) + punchSlow;
-    float t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
-    t = t < 0.0f ? 0.0f : std::min (1.5f, t);
-    float y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
+    Pair t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
+    t = t < 0.0f ? splat (0.0f) : dsp::min (splat (1.5f), t);
+    Pair y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
 
-    if (v[pVorsk] > 0.001f)
-        y = dsp::vorsk::saturate (y, v[pVorsk], shared.scream);
-    if (v[pJuice] > 0.001f)
-        y = dsp::vorsk::juice (y, v[pJuice]);
-    if (v[pMorph] > 0.001f)
-        y = dsp::vorsk::morph (y, v[pMorph]);
-    if (v[pClip] > 0.001f)
-        y = dsp::vorsk::hardClip (y, v[pClip]);
+    // Saturation towards a soft-clipped copy (dsp::vorsk::saturate).
+    const float amount = v[pVorsk];
+    if (amount > 0.001f)
+    {
+        const Pair sc = dsp::softClip ((amount * 20.0f + 1.0f) * y);
+        const Pair sat = ((shared.scream ? 0.8f : 0.6f) * sc) / (amount * 1.5f + 1.0f);
+        y = y + (sat - y) * amount;
+    }
+
+    // Sine fold (dsp::vorsk::juice).
+    const float j = v[pJuice];
+    if (j > 0.001f)
+    {
+        const Pair angle = (((j * 6.0f + 1.0f) * y) * dsp::pi) * 0.5f;
+        y = y + (dsp::perLane (angle, [] (float w) { return std::sin (w); }) - y) * j;
+    }
+
+    // Chebyshev T3 (dsp::vorsk::morph).
+    const float morph = v[pMorph];
+    if (morph > 0.001f)
+    {
+        const Pair c = dsp::clamp (y, splat (-1.0f), splat (1.0f));
+        const Pair t3 = c * -3.0f + ((4.0f * c) * c) * c;
+        y = y + (morph * (t3 - y)) * 0.8f;
+    }
+
+    // Hard clip (dsp::vorsk::hardClip).
+    const float q = v[pClip];
+    if (q > 0.001f)
+    {
+        const float level = 1.0f / (q * 6.0f + 1.0f);
+        y = dsp::clamp (y, splat (-level), splat (level)) * (q * 2.0f + 1.0f);
+    }
 
     return dc.process (y);
 }

@@ -26,8 +26,7 @@ void VorskEngine::prepareCoefficients()
 
 void VorskEngine::reset()
 {
-    left.clear();
-    right.clear();
+    channels.clear();
     detector = 0.0f;
     limiterGain = 1.0f;
 }
@@ -66,18 +65,12 @@ void VorskEngine::stage (const float* l, const float* r, int count)
     stageChannels (0);
 }
 
-void VorskEngine::stageChannels (int from)
-{
-    left.front ({ chunkLeft, chunkRows(), lfoL, lowCutAt }, from, chunkCount, stagedL, shared);
-    right.front ({ chunkRight, chunkRows(), lfoR, lowCutAt }, from, chunkCount, stagedR, shared);
-}
-
 void VorskEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);
     const float rate = sampleRate;
-    const float preL = stagedL[i].pre;
-    const float preR = stagedR[i].pre;
+    const float preL = dsp::leftOf (staged[i]);
+    const float preR = dsp::rightOf (staged[i]);
 
     // Linked compressor; the left channel's LFO pumps the one threshold. The
     // detector attacks in 1 ms (the punch's fast attack pole) and releases
@@ -95,8 +88,9 @@ void VorskEngine::processSample (int i, float& l, float& r)
     const float gr = vd::gainReductionDb (level - threshold, slope);
     const float gain = dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
 
-    float postL = left.process (preL * gain, v, shared);
-    float postR = right.process (preR * gain, v, shared);
+    const dsp::Pair post = channels.process (staged[i] * gain, v, shared);
+    float postL = dsp::leftOf (post);
+    float postR = dsp::rightOf (post);
 
     if (limiterOn)
     {

@@ -5,6 +5,7 @@
 #include "core/EnvFollower.h"
 #include "core/OnePole.h"
 #include "core/ParamDef.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <vector>
@@ -86,55 +87,52 @@ public:
         Coefficients co;
     };
 
-    /** The per-channel signal chain, split around the linked compressor.
-        front() is the first half (input gain, low cut, pre-drive,
-        sub-octave, bass boost, swept filter): it never depends on anything
-        after it, so the engine stages it a chunk ahead. process() is the
-        second half on the compressed sample (punch, saturation, juice,
-        morph, clip, DC blocker). Defined in core/VorskChannel.h. */
+    /** The signal chain of both channels, side by side (dsp::Pair: lane 0
+        left, lane 1 right), split around the linked compressor. front() is
+        the first half (input gain, low cut, pre-drive, sub-octave, bass
+        boost, swept filter): it never depends on anything after it, so the
+        engine stages it a chunk ahead. process() is the second half on the
+        compressed samples (punch, saturation, juice, morph, clip, DC
+        blocker). Defined in core/VorskChannel.h. */
     class Channel
     {
     public:
-        /** What front() hands on: the filtered sample. */
-        struct Staged
-        {
-            float pre;
-        };
-
-        /** A chunk's inputs to front(), one entry per sample: x as received,
-            v the smoothed values, lfo this channel's pulse-shaped LFO values,
-            lowCutK the low cut's one-pole steps. */
+        /** A chunk's inputs to front(), one entry per sample: each channel's
+            input as received and pulse-shaped LFO value, v the smoothed
+            values, lowCutK the low cut's one-pole steps. */
         struct Chunk
         {
-            const float* x;
+            const float* left;
+            const float* right;
             const Row* v;
-            const float* lfo;
+            const float* lfoLeft;
+            const float* lfoRight;
             const float* lowCutK;
         };
 
-        /** Samples from .. to - 1 of the chunk: the first half, written to
-            staged. */
-        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
+        /** Samples from .. to - 1 of the chunk: the first half of both
+            channels, written to staged. */
+        void front (const Chunk& chunk, int from, int to, dsp::Pair* staged, const Shared& shared);
 
         /** Punch, saturation, juice, morph, clip and the DC blocker on the
-            compressed sample x. */
-        float process (float x, const float* v, const Shared& shared);
+            compressed samples x. */
+        dsp::Pair process (dsp::Pair x, const float* v, const Shared& shared);
 
-        /** Every state back to 0, the sub-octave sign to +1. */
+        /** Every state back to 0, the sub-octave signs to +1. */
         void clear() { *this = Channel {}; }
 
-        dsp::OnePole lowCutLp;       // the low cut is the input minus this
-        dsp::OnePole subTrack;       // 150 Hz low-pass of the driven signal
-        dsp::OnePole subLp;          // 90 Hz low-pass of the sub-octave square
-        dsp::OnePole bassLp;         // 100 Hz low-pass for the bass boost
-        dsp::EnvFollower subEnv;     // level of subTrack
-        dsp::EnvFollower squelchEnv; // level entering the filter
-        float punchFast = 0.0f;      // transient shaper envelopes
-        float punchSlow = 0.0f;
-        dsp::Svf filter;
-        dsp::DcBlocker dc;
-        float subPrev = 0.0f; // previous subTrack value
-        float subSign = 1.0f; // flips on each upward zero crossing of subTrack
+        dsp::Pair lowCutLp {};   // the low cut is the input minus this
+        dsp::Pair subTrack {};   // 150 Hz low-pass of the driven signal
+        dsp::Pair subLp {};      // 90 Hz low-pass of the sub-octave square
+        dsp::Pair bassLp {};     // 100 Hz low-pass for the bass boost
+        dsp::Pair subEnv {};     // level of subTrack
+        dsp::Pair squelchEnv {}; // level entering the filter
+        dsp::Pair punchFast {};  // transient shaper envelopes
+        dsp::Pair punchSlow {};
+        dsp::SvfPair filter;
+        dsp::DcPair dc;
+        dsp::Pair subPrev {};                  // previous subTrack value
+        dsp::Pair subSign = dsp::splat (1.0f); // flips on each upward zero crossing of subTrack
     };
 
     VorskEngine();
@@ -166,9 +164,12 @@ private:
     void prepareCoefficients();
 
     /** Runs both channels' first halves from sample `from` to the chunk's end. */
-    void stageChannels (int from);
+    void stageChannels (int from)
+    {
+        channels.front ({ chunkLeft, chunkRight, chunkRows(), lfoL, lfoR, lowCutAt }, from, chunkCount, staged, shared);
+    }
 
-    Channel left, right;
+    Channel channels;         // both, side by side
     float detector = 0.0f;    // the compressor's linked peak detector
     float limiterGain = 1.0f; // held while the limiter is off
 
@@ -184,8 +185,7 @@ private:
     float lfoL[chunkSize] {};
     float lfoR[chunkSize] {};
     float lowCutAt[chunkSize] {};
-    Channel::Staged stagedL[chunkSize] {};
-    Channel::Staged stagedR[chunkSize] {};
+    dsp::Pair staged[chunkSize] {};
 
     // Per block: the limiter switch and the smallest reduction so far.
     bool limiterOn = false;

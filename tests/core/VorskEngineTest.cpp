@@ -248,7 +248,7 @@ TEST (VorskChannel, SubOctaveFlipsOncePerInputPeriod)
     sm.v[VorskEngine::pInput] = 1.0f; // 0 dB
     sm.v[VorskEngine::pSubdeep] = 1.0f;
 
-    VorskEngine::Channel channel;
+    VorskEngine::Channel channel; // both channels, given the same input
     const VorskEngine::Shared shared { static_cast<float> (rate),
                                        false,
                                        VorskEngine::Coefficients (static_cast<float> (rate)) };
@@ -256,14 +256,14 @@ TEST (VorskChannel, SubOctaveFlipsOncePerInputPeriod)
 
     const auto input = sine (100.0f, 0.5f, 48000);
     int flips = 0;
-    float sign = channel.subSign;
+    float sign = dsp::leftOf (channel.subSign);
     for (float x : input)
     {
         const float lfo = 0.0f;
-        VorskEngine::Channel::Staged staged;
-        channel.front ({ &x, &sm.v, &lfo, &lowCutK }, 0, 1, &staged, shared);
-        flips += channel.subSign != sign ? 1 : 0;
-        sign = channel.subSign;
+        dsp::Pair staged;
+        channel.front ({ &x, &x, &sm.v, &lfo, &lfo, &lowCutK }, 0, 1, &staged, shared);
+        flips += dsp::leftOf (channel.subSign) != sign ? 1 : 0;
+        sign = dsp::leftOf (channel.subSign);
     }
     EXPECT_NEAR (flips, 100, 1);
 }

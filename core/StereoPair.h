@@ -1,0 +1,101 @@
+#pragma once
+
+// Both channels of an engine side by side in one SSE register: lane 0 is the
+// left channel, lane 1 the right (lanes 2 and 3 carry zeros along). Each
+// packed operation is the same IEEE single-precision operation as its scalar
+// form, lane by lane, so a chain written once over Pair gives both channels
+// the bits the scalar chain gives each, in half the instructions. Choices
+// that a scalar chain makes with if or std::min/max are selects here, with
+// the same operand order, so NaN and signed zeros fall the same way. The
+// maths-library functions run per lane on the scalar functions.
+
+#include <cmath>
+#include <cstdint>
+
+namespace dsp
+{
+typedef float Pair __attribute__ ((vector_size (16)));
+typedef int32_t PairMask __attribute__ ((vector_size (16)));
+
+inline Pair pair (float left, float right) { return Pair { left, right, 0.0f, 0.0f }; }
+inline Pair splat (float x) { return Pair { x, x, x, x }; }
+
+inline float leftOf (Pair p) { return p[0]; }
+inline float rightOf (Pair p) { return p[1]; }
+
+/** std::abs per lane: the sign bit cleared. */
+inline Pair abs (Pair x) { return (Pair)((PairMask)x & PairMask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff }); }
+
+/** std::min (a, b) per lane: b where b < a, else a. */
+inline Pair min (Pair a, Pair b) { return b < a ? b : a; }
+
+/** std::max (a, b) per lane: b where a < b, else a. */
+inline Pair max (Pair a, Pair b) { return a < b ? b : a; }
+
+/** std::clamp (x, lo, hi) per lane. */
+inline Pair clamp (Pair x, Pair lo, Pair hi) { return x < lo ? lo : (hi < x ? hi : x); }
+
+/** f applied to each of the two channels' lanes. */
+template<class F>
+inline Pair perLane (Pair x, F&& f)
+{
+    return pair (f (x[0]), f (x[1]));
+}
+
+/** softClip (Shaping.h) per lane. */
+inline Pair softClip (Pair x)
+{
+    x = x < splat (4.5f) ? x : splat (4.5f);
+    x = x < splat (-4.5f) ? splat (-4.5f) : x;
+    const Pair x2 = x * x;
+    return ((x2 + 27.0f) * x) / (x2 * 9.0f + 27.0f);
+}
+
+/** Svf (Svf.h) for both channels, with each channel's coefficients in its lane. */
+struct SvfPair
+{
+    Pair ic1 {}, ic2 {}, low {}, band {}, high {};
+
+    void tick (Pair in, Pair a1, Pair a2, Pair a3, Pair k)
+    {
+        const Pair d = in - ic2;
+        const Pair bp = a1 * ic1 + a2 * d;
+        const Pair lp = a3 * d + (a2 * ic1 + ic2);
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        low = lp;
+        band = bp;
+        high = in - k * bp - lp;
+    }
+};
+
+/** The peak follower (EnvFollower.h) for both channels. */
+inline Pair follow (Pair& e, Pair x, float attack, float release)
+{
+    const Pair a = abs (x);
+    const Pair k = a > e ? splat (attack) : splat (release);
+    e = (a - e) * k + e;
+    return e;
+}
+
+/** The one-pole low-pass (OnePole.h) for both channels; k is the step. */
+inline Pair onePole (Pair& y, Pair in, Pair k)
+{
+    y = (in - y) * k + y;
+    return y;
+}
+
+/** The DC blocker (EnvFollower.h) for both channels. */
+struct DcPair
+{
+    Pair x1 {}, y1 {};
+
+    Pair process (Pair x)
+    {
+        const Pair y = y1 * 0.995f + (x - x1);
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+} // namespace dsp
