@@ -8,8 +8,7 @@
 void GurrowEngine::prepare (double newSampleRate, int)
 {
     sampleRate = static_cast<float> (newSampleRate);
-    leftChannel.prepare (sampleRate);
-    rightChannel.prepare (sampleRate);
+    channels.prepare (sampleRate);
     smoother.primed = false;
 
     const float sr = sampleRate;
@@ -23,23 +22,14 @@ void GurrowEngine::prepare (double newSampleRate, int)
 
 void GurrowEngine::reset()
 {
-    leftChannel.clear();
-    rightChannel.clear();
+    channels.clear();
     bubble = 0.0f;
 }
 
 GurrowEngine::Inspection GurrowEngine::inspect() const
 {
-    return { lfo.phase,
-             lastLfoL,
-             lastLfoR,
-             breath,
-             breathTarget,
-             breathCount,
-             bubble,
-             bubbleRng.state,
-             leftChannel.lines(),
-             rightChannel.lines() };
+    return { lfo.phase,       lastLfoL,           lastLfoR,          breath, breathTarget, breathCount, bubble,
+             bubbleRng.state, channels.lines (0), channels.lines (1) };
 }
 
 void GurrowEngine::beginBlock()
@@ -109,8 +99,8 @@ void GurrowEngine::stage (const float* l, const float* r, int count)
         const float u = bubbleRng.unit();
         bubbleDue[i] = v[pGurgle] * 7.0f / sampleRate > u;
 
-        whiteL[i] = leftChannel.drawWhite();
-        whiteR[i] = rightChannel.drawWhite();
+        whiteL[i] = channels.drawWhite (0);
+        whiteR[i] = channels.drawWhite (1);
         tuningAt[i] = tuning (v);
     }
 
@@ -127,24 +117,19 @@ void GurrowEngine::stageFrom (int from)
         bubbleAt[i] = bubble;
     }
 
-    const Channel::Chunk chunkL { chunkLeft, chunkRows(), lfoL, breathAt, false, bubbleAt, whiteL, tuningAt };
-    const Channel::Chunk chunkR { chunkRight, chunkRows(), lfoR, breathAt, true, bubbleAt, whiteR, tuningAt };
-    leftChannel.front (chunkL, from, chunkCount, stagedL, shared);
-    rightChannel.front (chunkR, from, chunkCount, stagedR, shared);
+    const Channel::Chunk chunk { chunkLeft, chunkRight, chunkRows(), lfoL,   lfoR,
+                                 breathAt,  bubbleAt,   whiteL,      whiteR, tuningAt };
+    channels.front (chunk, from, chunkCount, staged, shared);
 }
 
 void GurrowEngine::processSample (int i, float& left, float& right)
 {
     const float* v = row (i);
-    const Channel::Input inL { v, 0.0f, &tuningAt[i] };
-    const Channel::Input inR { v, v[pSpread], &tuningAt[i] };
-
-    const float wetL = leftChannel.process (inL, stagedL[i], shared);
-    const float wetR = rightChannel.process (inR, stagedR[i], shared);
+    const dsp::Pair wet = channels.process ({ v, &tuningAt[i] }, staged[i], shared);
     const float xiL = left * v[pInput];
     const float xiR = right * v[pInput];
-    left = dsp::outputStage (wetL, xiL, v[pMix], v[pOutput], v[pCeiling]);
-    right = dsp::outputStage (wetR, xiR, v[pMix], v[pOutput], v[pCeiling]);
+    left = dsp::outputStage (dsp::leftOf (wet), xiL, v[pMix], v[pOutput], v[pCeiling]);
+    right = dsp::outputStage (dsp::rightOf (wet), xiR, v[pMix], v[pOutput], v[pCeiling]);
 
     // The soft clippers turn NaN into their limit, so a non-finite input
     // would come out as a finite click and leave the filters poisoned; it
@@ -159,7 +144,7 @@ void GurrowEngine::processSample (int i, float& left, float& right)
         stageFrom (i + 1);
     }
 
-    meterMax = std::max (meterMax, leftChannel.level);
+    meterMax = std::max (meterMax, dsp::leftOf (channels.level));
     lastLfoL = lfoL[i];
     lastLfoR = lfoR[i];
 }

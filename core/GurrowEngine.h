@@ -7,6 +7,7 @@
 #include "core/OnePole.h"
 #include "core/ParamDef.h"
 #include "core/Rng.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <cstdint>
@@ -92,11 +93,12 @@ public:
         float dampK; // the echo's damping step
     };
 
-    /** One channel's signal chain: input envelope, pitch, breath excitation,
-        the two pipes, body, whistle, sub, glass, overdrive, cork, echo and
-        DC blocker; the engine adds the output stage and the guard. Per
-        sample, in two steps: front() runs everything that never depends on
-        the channel's own output (the envelope, the pitch, the excitation and
+    /** The signal chain of both channels, side by side (dsp::Pair: lane 0
+        left, lane 1 right): input envelope, pitch, breath excitation, the
+        two pipes, body, whistle, sub, glass, overdrive, cork, echo and DC
+        blocker; the engine adds the output stage and the guard. Per sample,
+        in two steps: front() runs everything that never depends on the
+        channels' own output (the envelope, the pitch, the excitation and
         every filter it feeds, with their tangents and the sub tone's sine),
         which the engine stages a chunk ahead; process() runs the two pipes
         and what follows them. Both channels seed their noise alike, so they
@@ -104,13 +106,12 @@ public:
     class Channel
     {
     public:
-        /** One sample's inputs to process(): v the smoothed values, spread 0
-            on the left and the stereo spread on the right (it lengthens the
-            echo), k the sample's shared coefficients. */
+        /** One sample's inputs to process(): v the smoothed values, k the
+            sample's shared coefficients. The right channel's echo is
+            lengthened by the stereo spread. */
         struct Input
         {
             const float* v;
-            float spread;
             const Tuning* k;
         };
 
@@ -118,44 +119,46 @@ public:
             the four parts that join the resonator in the body, scaled. */
         struct Staged
         {
-            float drive, period;
-            float hollowPart, whistlePart, subPart, glassPart;
+            dsp::Pair drive, period;
+            dsp::Pair hollowPart, whistlePart, subPart, glassPart;
         };
 
-        /** Sizes the lines for the rate (the pipes reach down to 20 Hz, the
-            echo holds 0.6 s) and clears everything but the noise generator. */
-        void prepare (float sampleRate);
-
-        /** Zeroes the lines' contents and the filter states; lengths, write
-            positions and the noise generator stay. */
-        void clear();
-
-        /** This sample's white noise, -1..1. */
-        float drawWhite() { return rng.uniform (-1.0f, 1.0f); }
-
-        /** A chunk's inputs to front(), one entry per sample: x as
-            received, v the smoothed values, lfo this channel's LFO value,
-            breath the engine's breath noise (the right channel takes it
-            inverted), bubble the bubble envelope, white this channel's
-            white-noise draws, k the shared coefficients. */
+        /** A chunk's inputs to front(), one entry per sample: each channel's
+            input as received, LFO value and white-noise draw, v the smoothed
+            values, breath the engine's breath noise (the right channel takes
+            it inverted), bubble the bubble envelope, k the shared
+            coefficients. */
         struct Chunk
         {
-            const float* x;
+            const float* left;
+            const float* right;
             const Row* v;
-            const float* lfo;
+            const float* lfoLeft;
+            const float* lfoRight;
             const float* breath;
-            bool invertBreath;
             const float* bubble;
-            const float* white;
+            const float* whiteLeft;
+            const float* whiteRight;
             const Tuning* k;
         };
 
+        /** Sizes the lines for the rate (the pipes reach down to 20 Hz, the
+            echo holds 0.6 s) and clears everything but the noise generators. */
+        void prepare (float sampleRate);
+
+        /** Zeroes the lines' contents and the filter states; lengths, write
+            positions and the noise generators stay. */
+        void clear();
+
+        /** This sample's white noise of channel c (0 left, 1 right), -1..1. */
+        float drawWhite (int c) { return rng[c].uniform (-1.0f, 1.0f); }
+
         /** Samples from .. to - 1 of the chunk: the part of the chain that
-            never depends on the channel's own output, written to staged. */
+            never depends on the channels' own output, written to staged. */
         void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
-        /** The pipes and the rest of the chain; returns the DC-blocked signal. */
-        float process (const Input& in, const Staged& st, const Shared& shared);
+        /** The pipes and the rest of the chain; returns the DC-blocked signals. */
+        dsp::Pair process (const Input& in, const Staged& st, const Shared& shared);
 
         struct Lines
         {
@@ -163,29 +166,30 @@ public:
             int openPos, closedPos, echoPos;
         };
 
-        Lines lines() const;
+        /** Channel c's lines (0 left, 1 right). */
+        Lines lines (int c) const;
 
-        float level = 0.0f; ///< magnitude of the last resonator output (the engine's meter)
+        dsp::Pair level {}; ///< magnitude of the last resonator outputs (the left one is the engine's meter)
 
     private:
         void clearState();
 
-        dsp::DelayLine openLine;   // open pipe: all harmonics
-        dsp::DelayLine closedLine; // closed pipe: inverted at half the length, odd harmonics
-        dsp::DelayLine echoLine;
-        dsp::OnePole openLp; // loop low-passes of the two pipes
-        dsp::OnePole closedLp;
-        dsp::OnePole corkLp;
-        dsp::OnePole echoLp; // echo damping
-        dsp::OnePole inLp;   // 2 kHz low-pass of the gained input
-        dsp::Svf air;        // band of the breath noise
-        dsp::Svf hollow;     // body resonance at half the pitch
-        dsp::Svf whistleFilter;
-        dsp::Svf glassLow, glassMid, glassHigh; // glass modes at 5.52, 10.8 and 17.86 times the pitch
-        float env = 0.0f;                       // envelope of the gained input
-        dsp::DcBlocker dc;
-        float subPhase = 0.0f; // [0, 1)
-        dsp::Rng rng { 4242 }; // white noise; runs on for the channel's life
+        dsp::DelayLine openLine[2];   // open pipe: all harmonics
+        dsp::DelayLine closedLine[2]; // closed pipe: inverted at half the length, odd harmonics
+        dsp::DelayLine echoLine[2];
+        dsp::Pair openLp {}; // loop low-passes of the two pipes
+        dsp::Pair closedLp {};
+        dsp::Pair corkLp {};
+        dsp::Pair echoLp {}; // echo damping
+        dsp::Pair inLp {};   // 2 kHz low-pass of the gained input
+        dsp::SvfPair air;    // band of the breath noise
+        dsp::SvfPair hollow; // body resonance at half the pitch
+        dsp::SvfPair whistleFilter;
+        dsp::SvfPair glassLow, glassMid, glassHigh; // glass modes at 5.52, 10.8 and 17.86 times the pitch
+        dsp::Pair env {};                           // envelope of the gained input
+        dsp::DcPair dc;
+        dsp::Pair subPhase {};                                    // [0, 1)
+        dsp::Rng rng[2] { dsp::Rng { 4242 }, dsp::Rng { 4242 } }; // white noise; runs on for the channels' life
     };
 
     /** Sizes the three lines of each channel for the rate and clears all
@@ -238,7 +242,7 @@ private:
         to the chunk's end. */
     void stageFrom (int from);
 
-    Channel leftChannel, rightChannel;
+    Channel channels; // both, side by side
 
     dsp::Rng breathRng { 77 };
     float breath = 0.0f;
@@ -268,8 +272,7 @@ private:
     float whiteL[chunkSize] {};
     float whiteR[chunkSize] {};
     Tuning tuningAt[chunkSize] {};
-    Channel::Staged stagedL[chunkSize] {};
-    Channel::Staged stagedR[chunkSize] {};
+    Channel::Staged staged[chunkSize] {};
 
     // The last sample's LFO values, for inspection.
     float lastLfoL = 0.0f;
