@@ -12,29 +12,40 @@
 
 inline void TamselEngine::Channel::prepare (int lengthSamples)
 {
-    delay.resize (lengthSamples);
-    clear();
+    for (int c = 0; c < 2; ++c)
+    {
+        delay[c].resize (lengthSamples);
+        clear (c);
+    }
 }
 
-inline void TamselEngine::Channel::clear()
+inline void TamselEngine::Channel::clear (int c)
 {
-    filter1.clear();
-    filter2.clear();
-    squeakFilter.clear();
-    std::fill (std::begin (allpass), std::end (allpass), 0.0f);
-    phaserFb = 0.0f;
-    delay.clear();
-    fbLowpass = 0.0f;
-    env = {};
-    dc = {};
-    pinchHeld = 0.0f;
-    pinchCount = 0.0f;
-    ringPhase = 0.0f;
-    squeakOut = 0.0f;
-    fbSig = 0.0f;
+    for (auto* f : { &filter1, &filter2, &squeakFilter })
+    {
+        f->ic1[c] = 0.0f;
+        f->ic2[c] = 0.0f;
+        f->low[c] = 0.0f;
+        f->band[c] = 0.0f;
+        f->high[c] = 0.0f;
+    }
+    for (auto& state : allpass)
+        state[c] = 0.0f;
+    phaserFb[c] = 0.0f;
+    delay[c].clear();
+    fbLowpass[c] = 0.0f;
+    env[c] = {};
+    dc.x1[c] = 0.0f;
+    dc.y1[c] = 0.0f;
+    pinchHeld[c] = 0.0f;
+    pinchCount[c] = 0.0f;
+    ringPhase[c] = 0.0f;
+    squeakOut[c] = 0.0f;
+    fbSig[c] = 0.0f;
 }
 
-inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
+inline void
+TamselEngine::Channel::front (int ch, const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
 {
     const float sampleRate = shared.sampleRate;
 
@@ -46,7 +57,7 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
     {
         const float* v = c.v[i];
         const float xin = c.x[i] * v[pInput];
-        staged[i].env = env.follow (xin, 0.01f, 0.0005f);
+        staged[i].env = env[ch].follow (xin, 0.01f, 0.0005f);
 
         // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
         // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
@@ -98,9 +109,9 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
             float fm = std::min (5000.0f, 0.25f * f2[i]);
             if (fm < 5.0f)
                 fm = 5.0f;
-            const float p = ringPhase + fm / sampleRate;
-            ringPhase = p - std::floor (p);
-            st.ringSin = std::sin (dsp::twoPi * ringPhase);
+            const float p = ringPhase[ch] + fm / sampleRate;
+            ringPhase[ch] = p - std::floor (p);
+            st.ringSin = std::sin (dsp::twoPi * ringPhase[ch]);
         }
 
         // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
@@ -116,19 +127,22 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
     }
 }
 
-inline float TamselEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+inline dsp::Pair
+TamselEngine::Channel::process (const Input& in, const Staged& l, const Staged& r, const Shared& shared)
 {
+    using dsp::Pair;
     using dsp::softClip;
+    using dsp::splat;
     const float* v = in.v;
     const float sampleRate = shared.sampleRate;
 
-    const float xin = in.x * v[pInput];
+    const Pair xin = in.x * v[pInput];
 
     // Feedback tap: "fbtime" in samples, wobbled by up to 2 % at full jitter.
-    float d = (v[pFbtime] * 0.001f) * sampleRate;
-    d = ((0.02f * in.lfo) * v[pJitter] + 1.0f) * d;
-    d = d < 2.0f ? 2.0f : std::min (0.49f * sampleRate, d);
-    const float tap = delay.read (d);
+    const float d0 = (v[pFbtime] * 0.001f) * sampleRate;
+    Pair d = ((0.02f * in.lfo) * v[pJitter] + 1.0f) * d0;
+    d = d < 2.0f ? splat (2.0f) : dsp::min (splat (0.49f * sampleRate), d);
+    const Pair tap = dsp::pair (delay[0].read (d[0]), delay[1].read (d[1]));
 
     // Damping: "damp" 0 gives a coefficient of 0.98, 1 gives 0.05.
     fbLowpass = (tap - fbLowpass) * ((1.0f - v[pDamp]) * 0.93f + 0.05f) + fbLowpass;
@@ -138,22 +152,31 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
 
     // A loop hot enough to sustain itself gets a whisper of noise so that it
     // can start from silence.
-    float t = fbLowpass;
+    Pair t = fbLowpass;
     if (gain > 0.95f)
-        t = t + rng.uniform (-0.0001f, 0.0001f);
+        t = t + dsp::pair (rng[0].uniform (-0.0001f, 0.0001f), rng[1].uniform (-0.0001f, 0.0001f));
     fbSig = softClip (gain * t);
 
-    const float u = fbSig + xin;
-    const float driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
+    const Pair u = fbSig + xin;
+    const Pair driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
 
-    const float in1 = softClip (driven * 0.8f) * 1.25f;
-    filter1.tick (in1, st.filter1);
-    filter2.tick (filter1.low, st.filter2);
+    const Pair in1 = softClip (driven * 0.8f) * 1.25f;
+    filter1.tick (in1,
+                  dsp::pair (l.filter1.a1, r.filter1.a1),
+                  dsp::pair (l.filter1.a2, r.filter1.a2),
+                  dsp::pair (l.filter1.a3, r.filter1.a3),
+                  dsp::pair (l.filter1.k, r.filter1.k));
+    const Pair k2 = dsp::pair (l.filter2.k, r.filter2.k);
+    filter2.tick (filter1.low,
+                  dsp::pair (l.filter2.a1, r.filter2.a1),
+                  dsp::pair (l.filter2.a2, r.filter2.a2),
+                  dsp::pair (l.filter2.a3, r.filter2.a3),
+                  k2);
 
     // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
-    const float bpN = (filter2.band * st.filter2.k) * 1.6f;
+    const Pair bpN = (filter2.band * k2) * 1.6f;
     const float b = v[pBandpass];
-    float y;
+    Pair y;
     if (b < 0.5f)
         y = (bpN - filter2.low) * (b + b) + filter2.low;
     else
@@ -163,11 +186,11 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
     const float warp = v[pWarp];
     if (warp > 0.001f)
     {
-        const float a = st.allpassA;
-        float x = (warp * phaserFb) * 0.7f + y;
+        const Pair a = dsp::pair (l.allpassA, r.allpassA);
+        Pair x = (warp * phaserFb) * 0.7f + y;
         for (auto& state : allpass)
         {
-            const float out = a * x + state;
+            const Pair out = a * x + state;
             state = x - a * out;
             x = out;
         }
@@ -177,7 +200,7 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
 
     const float mutation = v[pMutation];
     if (mutation > 0.001f)
-        y = (1.0f - mutation) * y + ((st.ringSin * y) * mutation) * 1.4f;
+        y = (1.0f - mutation) * y + ((dsp::pair (l.ringSin, r.ringSin) * y) * mutation) * 1.4f;
 
     const float squeak = v[pSqueak];
     if (shared.scream || squeak > 0.001f)
@@ -185,20 +208,28 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
         // Scream drives the resonator 2.5 times harder and adds half of it.
         const float h = shared.scream ? 2.5f : 1.0f;
         const float e = shared.scream ? 0.5f : 0.0f;
-        squeakFilter.tick (h * y, st.squeak);
-        squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * st.squeak.k));
+        const Pair ks = dsp::pair (l.squeak.k, r.squeak.k);
+        squeakFilter.tick (h * y,
+                           dsp::pair (l.squeak.a1, r.squeak.a1),
+                           dsp::pair (l.squeak.a2, r.squeak.a2),
+                           dsp::pair (l.squeak.a3, r.squeak.a3),
+                           ks);
+        squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * ks));
         y = y + ((e + squeak) * squeakOut) * 1.5f;
     }
 
     // Twist: an offset into the soft clipper, the offset's own image taken away.
     const float twist = v[pTwist];
     if (twist > 0.001f)
-        y = (softClip (y * (twist * 6.0f + 1.0f) + twist * 0.5f) - softClip (twist * 0.5f)) / (twist + 1.0f);
+        y = (softClip (y * (twist * 6.0f + 1.0f) + twist * 0.5f) - dsp::softClip (twist * 0.5f)) / (twist + 1.0f);
 
     // Morph: sine fold.
     const float morph = v[pMorph];
     if (morph > 0.001f)
-        y = y + (std::sin (((morph * 7.0f + 1.0f) * y) * dsp::pi * 0.5f) - y) * morph;
+    {
+        const Pair angle = (((morph * 7.0f + 1.0f) * y) * dsp::pi) * 0.5f;
+        y = y + (dsp::perLane (angle, [] (float w) { return std::sin (w); }) - y) * morph;
+    }
 
     // Pinch: hold for 1..41 samples, quantise to 32768..4 steps per unit.
     const float pinch = v[pPinch];
@@ -206,16 +237,16 @@ inline float TamselEngine::Channel::process (const Input& in, const Staged& st, 
     {
         const float hold = (pinch * pinch) * 40.0f + 1.0f;
         pinchCount = pinchCount + 1.0f;
-        if (pinchCount >= hold)
-        {
-            pinchCount = pinchCount - hold;
-            pinchHeld = y;
-        }
+        const auto due = pinchCount >= hold;
+        pinchCount = due ? pinchCount - hold : pinchCount;
+        pinchHeld = due ? y : pinchHeld;
         const float s = in.pinchSteps;
-        const float z = std::round (pinchHeld * s) / s;
+        const Pair z = dsp::perLane (pinchHeld * s, [] (float w) { return std::round (w); }) / s;
         y = y + (z - y) * std::min (pinch * 1.5f, 1.0f);
     }
 
-    delay.write (y); // the whole processed signal feeds back; never a NaN
+    // The whole processed signal feeds back; never a NaN.
+    delay[0].write (y[0]);
+    delay[1].write (y[1]);
     return dc.process (y);
 }

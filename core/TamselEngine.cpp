@@ -12,27 +12,29 @@ void TamselEngine::prepare (double newSampleRate, int)
 
     // Half a second of feedback line, never shorter than 8 samples.
     const int length = std::max (8, static_cast<int> (sampleRate * 0.5f));
-    left.prepare (length);
-    right.prepare (length);
+    channels.prepare (length);
 
     smoother.primed = false;
 }
 
 void TamselEngine::reset()
 {
-    left.clear();
-    right.clear();
+    channels.clear (0);
+    channels.clear (1);
 }
 
 TamselEngine::Inspection TamselEngine::inspect() const
 {
-    auto channelState = [] (const Channel& c)
+    auto channelState = [this] (int c)
     {
-        const int n = c.delay.length();
-        const float last = n > 0 ? c.delay.line[static_cast<size_t> ((c.delay.writePos + n - 1) % n)] : 0.0f;
-        return Inspection::ChannelState { n, c.delay.writePos, last, c.pinchHeld, c.squeakOut, c.fbSig, c.env.e };
+        const auto& line = channels.delay[c];
+        const int n = line.length();
+        const float last = n > 0 ? line.line[static_cast<size_t> ((line.writePos + n - 1) % n)] : 0.0f;
+        return Inspection::ChannelState {
+            n, line.writePos, last, channels.pinchHeld[c], channels.squeakOut[c], channels.fbSig[c], channels.env[c].e
+        };
     };
-    return { lfo.phase, lastLfoL, lastLfoR, channelState (left), channelState (right) };
+    return { lfo.phase, lastLfoL, lastLfoR, channelState (0), channelState (1) };
 }
 
 void TamselEngine::beginBlock()
@@ -44,16 +46,16 @@ void TamselEngine::beginBlock()
 
 void TamselEngine::stage (const float* l, const float* r, int count)
 {
-    chunkLeft = l;
-    chunkRight = r;
+    chunkIn[0] = l;
+    chunkIn[1] = r;
     chunkCount = count;
 
     for (int i = 0; i < count; ++i)
     {
         const float* v = row (i);
         const float jitterMod = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
-        lfoL[i] = lfo.value (0.0f, v[pShape], jitterMod);
-        lfoR[i] = lfo.value (0.5f * v[pSpread], v[pShape], jitterMod);
+        lfoAt[0][i] = lfo.value (0.0f, v[pShape], jitterMod);
+        lfoAt[1][i] = lfo.value (0.5f * v[pSpread], v[pShape], jitterMod);
 
         // The quantiser's steps depend on "pinch" alone: worked out again
         // only when its smoothed value moves.
@@ -62,36 +64,28 @@ void TamselEngine::stage (const float* l, const float* r, int count)
             pinchAt[i] = pinchSteps.get (pinch, [] (float p) { return dsp::exp2 (p * -13.0f + 15.0f); });
     }
 
-    stageChannel (left, stagedL, l, lfoL, 0);
-    stageChannel (right, stagedR, r, lfoR, 0);
+    stageChannel (0, 0);
+    stageChannel (1, 0);
 }
 
-void TamselEngine::stageChannel (
-    Channel& channel, Channel::Staged* staged, const float* x, const float* lfoValues, int from)
+void TamselEngine::stageChannel (int c, int from)
 {
-    channel.front ({ x, chunkRows(), lfoValues }, from, chunkCount, staged, shared);
+    channels.front (c, { chunkIn[c], chunkRows(), lfoAt[c] }, from, chunkCount, staged[c], shared);
 }
 
-float TamselEngine::finish (int i,
-                            Channel& channel,
-                            Channel::Staged* staged,
-                            const float* x,
-                            const float* lfoValues,
-                            const Channel::Input& in,
-                            float wet)
+float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
 {
-    const float* v = in.v;
-    const float xin = in.x * v[pInput];
+    const float xin = x * v[pInput];
 
     // A non-finite signal clears the channel. The gained input counts too:
     // otherwise the envelope would keep a NaN or an infinity for good and pin
     // both filters to their top cutoff.
     if (dsp::isNonFinite (wet) || dsp::isNonFinite (xin))
     {
-        channel.clear();
+        channels.clear (c);
         wet = 0.0f;
-        staged[i].env = 0.0f; // what the trace sees after this sample
-        stageChannel (channel, staged, x, lfoValues, i + 1);
+        staged[c][i].env = 0.0f; // what the trace sees after this sample
+        stageChannel (c, i + 1);
     }
 
     // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
@@ -105,19 +99,16 @@ float TamselEngine::finish (int i,
 void TamselEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);
-    const Channel::Input inL { l, v, lfoL[i], pinchAt[i] };
-    const Channel::Input inR { r, v, lfoR[i], pinchAt[i] };
-
-    const float wetL = left.process (inL, stagedL[i], shared);
-    const float wetR = right.process (inR, stagedR[i], shared);
-    l = finish (i, left, stagedL, chunkLeft, lfoL, inL, wetL);
-    r = finish (i, right, stagedR, chunkRight, lfoR, inR, wetR);
-    lastLfoL = lfoL[i];
-    lastLfoR = lfoR[i];
+    const Channel::Input in { dsp::pair (l, r), v, dsp::pair (lfoAt[0][i], lfoAt[1][i]), pinchAt[i] };
+    const dsp::Pair wet = channels.process (in, staged[0][i], staged[1][i], shared);
+    l = finish (i, 0, l, v, dsp::leftOf (wet));
+    r = finish (i, 1, r, v, dsp::rightOf (wet));
+    lastLfoL = lfoAt[0][i];
+    lastLfoR = lfoAt[1][i];
 
     // The meters follow the left channel only.
-    squeakPeak = std::max (squeakPeak, std::abs (left.squeakOut));
-    feedbackPeak = std::max (feedbackPeak, std::abs (left.fbSig));
+    squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.squeakOut)));
+    feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (channels.fbSig)));
 }
 
 void TamselEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
@@ -125,8 +116,9 @@ void TamselEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
     // The LFO at its depth, and the filter sweep (LFO plus envelope squelch)
     // in units of 6 octaves.
     const float* v = row (i);
-    lfoPoint = lfoL[i] * v[pDepth];
-    modPoint = std::clamp (v[pSweep] * (lfoL[i] * v[pDepth]) + (stagedL[i].env * v[pSquelch]) * 4.0f, -1.0f, 1.0f);
+    const float lfoLeft = lfoAt[0][i];
+    lfoPoint = lfoLeft * v[pDepth];
+    modPoint = std::clamp (v[pSweep] * (lfoLeft * v[pDepth]) + (staged[0][i].env * v[pSquelch]) * 4.0f, -1.0f, 1.0f);
 }
 
 void TamselEngine::publishBlock()

@@ -6,6 +6,7 @@
 #include "core/EnvFollower.h"
 #include "core/ParamDef.h"
 #include "core/Rng.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <vector>
@@ -69,31 +70,35 @@ public:
         bool scream, respeak;
     };
 
-    /** One channel's signal chain, input gain up to the DC blocker; the
-        engine adds the output stage and the non-finite guard. Per sample, in
-        two steps: front() runs the part that never depends on the channel's
-        own output (the envelope, the cutoffs with their base-2 powers and
-        tangents, the phaser coefficient, the ring modulator's sine), which
-        the engine stages a chunk ahead; process() runs the rest, from the
-        feedback tap to the DC blocker. Defined in core/TamselChannel.h. */
+    /** The signal chain of both channels, input gain up to the DC blocker;
+        the engine adds the output stage and the non-finite guard. Per
+        sample, in two steps: front() runs, for one channel, the part that
+        never depends on the channel's own output (the envelope, the cutoffs
+        with their base-2 powers and tangents, the phaser coefficient, the
+        ring modulator's sine), which the engine stages a chunk ahead;
+        process() runs the rest for both channels side by side (dsp::Pair:
+        lane 0 left, lane 1 right), from the feedback tap to the DC blocker.
+        A channel clears on its own (clear (c)). Defined in
+        core/TamselChannel.h. */
     class Channel
     {
     public:
-        /** One sample's inputs: x as received, v the smoothed values, lfo this
-            channel's LFO value in [-1, 1], and the quantiser's steps per unit
-            (2^(15 - 13 pinch), read only while "pinch" is on). */
+        /** One sample's inputs to process(): x each channel's input as
+            received, v the smoothed values, lfo each channel's LFO value in
+            [-1, 1], and the quantiser's steps per unit (2^(15 - 13 pinch),
+            read only while "pinch" is on). */
         struct Input
         {
-            float x;
+            dsp::Pair x;
             const float* v;
-            float lfo;
+            dsp::Pair lfo;
             float pinchSteps;
         };
 
-        /** What front() hands to process(): the envelope after this sample,
-            the coefficients of the two filters and the resonator, the
-            phaser's all-pass coefficient and the ring modulator's sine. A
-            stage that is off leaves its values unused. */
+        /** What front() hands to process() for one channel: the envelope
+            after this sample, the coefficients of the two filters and the
+            resonator, the phaser's all-pass coefficient and the ring
+            modulator's sine. A stage that is off leaves its values unused. */
         struct Staged
         {
             float env;
@@ -101,8 +106,8 @@ public:
             float allpassA, ringSin;
         };
 
-        /** A chunk's inputs to front(), one entry per sample: x as received,
-            v the smoothed values, lfo this channel's LFO values. */
+        /** A chunk's inputs to front() for one channel, one entry per sample:
+            x as received, v the smoothed values, lfo the LFO values. */
         struct Chunk
         {
             const float* x;
@@ -110,37 +115,42 @@ public:
             const float* lfo;
         };
 
-        /** Message thread / prepare: a new feedback line of lengthSamples, all
-            clear, write position 0. */
+        /** Message thread / prepare: new feedback lines of lengthSamples, all
+            clear, write positions 0. */
         void prepare (int lengthSamples);
 
-        /** Clears the signal state and the delay contents. The delay length,
-            the write position and the noise generator stay. */
-        void clear();
+        /** Clears channel c's signal state and delay contents (0 left, 1
+            right). The delay length, the write position and the noise
+            generator stay. */
+        void clear (int c);
 
-        /** Samples from .. to - 1 of the chunk: the part of the chain that
-            never depends on the channel's own output, written to staged. */
-        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
+        /** Samples from .. to - 1 of the chunk for channel c: the part of the
+            chain that never depends on the channel's own output, written to
+            staged. */
+        void front (int c, const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
-        /** The rest of the sample; returns the DC-blocked signal, which may be
-            non-finite (the engine's guard decides). */
-        float process (const Input& in, const Staged& st, const Shared& shared);
+        /** The rest of the sample for both channels; returns the DC-blocked
+            signals, which may be non-finite (the engine's guard decides). */
+        dsp::Pair process (const Input& in, const Staged& left, const Staged& right, const Shared& shared);
 
-        dsp::Svf filter1;      ///< cutoff from "cutoff1"
-        dsp::Svf filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
-        dsp::Svf squeakFilter; ///< the squeak resonator
-        float allpass[4] {};   ///< phaser stage states
-        float phaserFb = 0.0f; ///< soft-clipped last phaser stage output
-        dsp::DelayLine delay;  ///< feedback line; half a second
-        float fbLowpass = 0.0f;
-        dsp::EnvFollower env;   ///< envelope of the gained input
-        dsp::DcBlocker dc;      ///< before the output stage
-        float pinchHeld = 0.0f; ///< value held by the pinch sample-and-hold
-        float pinchCount = 0.0f;
-        float ringPhase = 0.0f; ///< ring modulator phase, [0, 1)
-        float squeakOut = 0.0f; ///< last resonator output (squeakPeak)
-        float fbSig = 0.0f;     ///< last feedback signal (feedbackPeak)
-        dsp::Rng rng { 99 };    ///< noise that keeps a hot feedback loop alive
+        // Per channel: the front end's state and the feedback line.
+        dsp::EnvFollower env[2];                              ///< envelope of the gained input
+        float ringPhase[2] {};                                ///< ring modulator phase, [0, 1)
+        dsp::DelayLine delay[2];                              ///< feedback line; half a second
+        dsp::Rng rng[2] { dsp::Rng { 99 }, dsp::Rng { 99 } }; ///< noise that keeps a hot feedback loop alive
+
+        // Both channels side by side.
+        dsp::SvfPair filter1;      ///< cutoff from "cutoff1"
+        dsp::SvfPair filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
+        dsp::SvfPair squeakFilter; ///< the squeak resonator
+        dsp::Pair allpass[4] {};   ///< phaser stage states
+        dsp::Pair phaserFb {};     ///< soft-clipped last phaser stage output
+        dsp::Pair fbLowpass {};
+        dsp::DcPair dc;         ///< before the output stage
+        dsp::Pair pinchHeld {}; ///< value held by the pinch sample-and-hold
+        dsp::Pair pinchCount {};
+        dsp::Pair squeakOut {}; ///< last resonator output (squeakPeak)
+        dsp::Pair fbSig {};     ///< last feedback signal (feedbackPeak)
     };
 
     void prepare (double sampleRate, int blockSize) override;
@@ -174,31 +184,22 @@ private:
     void publishBlock();
 
     /** Runs a channel's front end from sample `from` to the chunk's end. */
-    void stageChannel (Channel& channel, Channel::Staged* staged, const float* x, const float* lfoValues, int from);
+    void stageChannel (int c, int from);
 
     /** The output stage and the guard: a non-finite signal clears the
         channel, which passes its dry signal for this sample and stages the
         rest of the chunk again from the cleared state. */
-    float finish (int i,
-                  Channel& channel,
-                  Channel::Staged* staged,
-                  const float* x,
-                  const float* lfoValues,
-                  const Channel::Input& in,
-                  float wet);
+    float finish (int i, int c, float x, const float* v, float wet);
 
-    Channel left, right;
+    Channel channels; // both
     Shared shared { 44100.0f, false, false };
 
     // The chunk being processed: its input, LFO values and staged front ends.
-    const float* chunkLeft = nullptr;
-    const float* chunkRight = nullptr;
+    const float* chunkIn[2] {};
     int chunkCount = 0;
-    float lfoL[chunkSize] {};
-    float lfoR[chunkSize] {};
+    float lfoAt[2][chunkSize] {};
     float pinchAt[chunkSize] {};
-    Channel::Staged stagedL[chunkSize] {};
-    Channel::Staged stagedR[chunkSize] {};
+    Channel::Staged staged[2][chunkSize] {};
     float lastLfoL = 0.0f;
     float lastLfoR = 0.0f;
 
