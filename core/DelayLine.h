@@ -21,12 +21,15 @@ struct DelayLine
     {
         line.assign (static_cast<size_t> (length), 0.0f);
         writePos = 0;
+        size = length;
+        sizeF = static_cast<float> (length);
+        longest = static_cast<float> (length - 3);
     }
 
     /** Zeroes the contents; length and write position stay. */
     void clear() { std::fill (line.begin(), line.end(), 0.0f); }
 
-    int length() const { return static_cast<int> (line.size()); }
+    int length() const { return size; }
 
     /** The value delaySamples behind the write position, held within
         1 .. length - 3 samples. Read before this sample's write. No integer
@@ -34,12 +37,12 @@ struct DelayLine
         position, so one addition brings it into the line. */
     float read (float delaySamples) const
     {
-        const int n = length();
+        const int n = size;
         // min(n - 3, d) in this order: a NaN delay falls back to the longest one.
-        const float d = delaySamples < 1.0f ? 1.0f : std::min (static_cast<float> (n - 3), delaySamples);
+        const float d = delaySamples < 1.0f ? 1.0f : std::min (longest, delaySamples);
         float r = static_cast<float> (writePos) - d;
         if (r < 0.0f)
-            r = r + static_cast<float> (n);
+            r = r + sizeF;
         int i = static_cast<int> (r);
         const float fr = r - static_cast<float> (i);
         // r + n can round up to exactly n; that is index 0.
@@ -55,7 +58,13 @@ struct DelayLine
     void write (float x)
     {
         line[static_cast<size_t> (writePos)] = isNonFinite (x) ? 0.0f : x;
-        writePos = writePos + 1 < length() ? writePos + 1 : 0;
+        writePos = writePos + 1 < size ? writePos + 1 : 0;
     }
+
+private:
+    // The length as an int and as floats, kept from resize().
+    int size = 0;
+    float sizeF = 0.0f;
+    float longest = 0.0f; // size - 3
 };
 } // namespace dsp
