@@ -20,6 +20,19 @@ namespace bench
 /** A preset's raw value by parameter id. */
 using ValueOf = std::function<float (const char* id)>;
 
+/** The LFO's per-sample calls: the two channels' phase floors and, where the
+    waveform has a sine in it, their sines. */
+inline void lfoCalls (float x, bool sines)
+{
+    benchmark::DoNotOptimize (std::floor (x + 0.3f));
+    benchmark::DoNotOptimize (std::floor (x + 0.6f));
+    if (sines)
+    {
+        benchmark::DoNotOptimize (std::sin (dsp::twoPi * x));
+        benchmark::DoNotOptimize (std::sin (dsp::twoPi * x + 1.0f));
+    }
+}
+
 /** Tamsel: the two LFO phase floors and, while the shape has any sine in it,
     the two LFO sines; per channel the two base-2 powers and two tangents of
     the filters, a tangent for the phaser ("warp"), a floor and a sine for the
@@ -41,13 +54,7 @@ struct TamselFloor
 
     void sample (float x) const
     {
-        benchmark::DoNotOptimize (std::floor (x + 0.3f));
-        benchmark::DoNotOptimize (std::floor (x + 0.6f));
-        if (lfoSine)
-        {
-            benchmark::DoNotOptimize (std::sin (dsp::twoPi * x));
-            benchmark::DoNotOptimize (std::sin (dsp::twoPi * x + 1.0f));
-        }
+        lfoCalls (x, lfoSine);
 
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -90,10 +97,7 @@ struct VorskFloor
 
     void sample (float x) const
     {
-        benchmark::DoNotOptimize (std::floor (x + 0.3f));
-        benchmark::DoNotOptimize (std::floor (x + 0.6f));
-        benchmark::DoNotOptimize (std::sin (dsp::twoPi * x));
-        benchmark::DoNotOptimize (std::sin (dsp::twoPi * x + 1.0f));
+        lfoCalls (x, true);
 
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -126,10 +130,7 @@ struct GurrowFloor
 
     void sample (float x) const
     {
-        benchmark::DoNotOptimize (std::floor (x + 0.3f));
-        benchmark::DoNotOptimize (std::floor (x + 0.6f));
-        benchmark::DoNotOptimize (std::sin (dsp::twoPi * x));
-        benchmark::DoNotOptimize (std::sin (dsp::twoPi * x + 1.0f));
+        lfoCalls (x, true);
 
         for (int channel = 0; channel < 2; ++channel)
         {

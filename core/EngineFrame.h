@@ -14,8 +14,7 @@
     all inline and called without virtual dispatch:
 
       void beginBlock();                         // per-block values; clears its own block levels
-      void stage (const float* l, const float* r, int count);
-                                                 // the chunk's front end (see below)
+      void stage();                              // the chunk's front end (see below)
       void processSample (int i, float& l, float& r);
                                                  // sample i of the chunk: the recurrent part, the
                                                  // output stage and the non-finite guard
@@ -82,7 +81,10 @@ public:
                 std::memcpy (rows[i], smoother.v, sizeof rows[i]);
             }
 
-            engine.stage (l, r, count);
+            chunkInput[0] = l;
+            chunkInput[1] = r;
+            chunkLength = count;
+            engine.stage();
 
             for (int i = 0; i < count; ++i)
             {
@@ -129,6 +131,14 @@ protected:
     const float* row (int i) const { return rows[i]; }
 
     using Row = float[numParams];
+
+    // The chunk being processed, for the engine's stage() and processSample():
+    // each channel's input (as received until processSample overwrites it),
+    // the number of samples, and each channel's LFO value per sample, which
+    // the engine's stage() writes.
+    const float* chunkInput[2] {};
+    int chunkLength = 0;
+    float lfoAt[2][chunkSize] {};
 
     /** Every sample's smoothed values of the current chunk. */
     const Row* chunkRows() const { return rows; }

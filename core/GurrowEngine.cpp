@@ -77,11 +77,9 @@ GurrowEngine::Tuning GurrowEngine::tuning (const float* v)
     return k;
 }
 
-void GurrowEngine::stage (const float* l, const float* r, int count)
+void GurrowEngine::stage()
 {
-    chunkLeft = l;
-    chunkRight = r;
-    chunkCount = count;
+    const int count = chunkLength;
 
     // What no panic or guard touches: the LFO, the breath noise, the
     // generators' draws and the controls' coefficients.
@@ -89,8 +87,8 @@ void GurrowEngine::stage (const float* l, const float* r, int count)
     {
         const float* v = row (i);
         const float jitterMod = lfo.advance (v[pPulserate], 0.5f * v[pTurbulence], sampleRate);
-        lfoL[i] = lfo.value (0.0f, 0.0f, jitterMod);
-        lfoR[i] = lfo.value (0.35f * v[pSpread], 0.0f, jitterMod);
+        lfoAt[0][i] = lfo.value (0.0f, 0.0f, jitterMod);
+        lfoAt[1][i] = lfo.value (0.35f * v[pSpread], 0.0f, jitterMod);
 
         advanceBreath (v);
         breathAt[i] = breath;
@@ -109,7 +107,7 @@ void GurrowEngine::stage (const float* l, const float* r, int count)
 
 void GurrowEngine::stageFrom (int from)
 {
-    for (int i = from; i < chunkCount; ++i)
+    for (int i = from; i < chunkLength; ++i)
     {
         if (bubbleDue[i])
             bubble = 1.0f;
@@ -117,9 +115,9 @@ void GurrowEngine::stageFrom (int from)
         bubbleAt[i] = bubble;
     }
 
-    const Channel::Chunk chunk { chunkLeft, chunkRight, chunkRows(), lfoL,   lfoR,
-                                 breathAt,  bubbleAt,   whiteL,      whiteR, tuningAt };
-    channels.front (chunk, from, chunkCount, staged, shared);
+    const Channel::Chunk chunk { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1],
+                                 breathAt,      bubbleAt,      whiteL,      whiteR,   tuningAt };
+    channels.front (chunk, from, chunkLength, staged, shared);
 }
 
 void GurrowEngine::processSample (int i, float& left, float& right)
@@ -145,16 +143,16 @@ void GurrowEngine::processSample (int i, float& left, float& right)
     }
 
     meterMax = std::max (meterMax, dsp::leftOf (channels.level));
-    lastLfoL = lfoL[i];
-    lastLfoR = lfoR[i];
+    lastLfoL = lfoAt[0][i];
+    lastLfoR = lfoAt[1][i];
 }
 
 void GurrowEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
     const float* v = row (i);
-    lfoPoint = v[pAirflow] * lfoL[i];
+    lfoPoint = v[pAirflow] * lfoAt[0][i];
     modPoint =
-        std::clamp (v[pGurgle] * bubbleAt[i] + (v[pSwirl] * lfoL[i] + v[pTurbulence] * breathAt[i]), -1.0f, 1.0f);
+        std::clamp (v[pGurgle] * bubbleAt[i] + (v[pSwirl] * lfoAt[0][i] + v[pTurbulence] * breathAt[i]), -1.0f, 1.0f);
 }
 
 void GurrowEngine::publishBlock() { readout.engineMeter.exchange (meterMax); }

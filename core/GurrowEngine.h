@@ -230,7 +230,7 @@ private:
 
     // Called by the frame's block skeleton.
     void beginBlock();
-    void stage (const float* left, const float* right, int count);
+    void stage();
     void processSample (int i, float& left, float& right);
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
@@ -259,13 +259,8 @@ private:
     float bubbleDecay = 0.0f;
     float meterMax = 0.0f;
 
-    // The chunk being processed: its input, modulation, coefficients and
-    // staged front ends. A bubble is due on a sample whose draw says so.
-    const float* chunkLeft = nullptr;
-    const float* chunkRight = nullptr;
-    int chunkCount = 0;
-    float lfoL[chunkSize] {};
-    float lfoR[chunkSize] {};
+    // The chunk being processed: its modulation, coefficients and staged
+    // front ends. A bubble is due on a sample whose draw says so.
     float breathAt[chunkSize] {};
     bool bubbleDue[chunkSize] {};
     float bubbleAt[chunkSize] {};

@@ -9,6 +9,9 @@
 // the same operand order, so NaN and signed zeros fall the same way. The
 // maths-library functions run per lane on the scalar functions.
 
+#include "core/EnvFollower.h"
+#include "core/Svf.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -52,22 +55,7 @@ inline Pair softClip (Pair x)
 }
 
 /** Svf (Svf.h) for both channels, with each channel's coefficients in its lane. */
-struct SvfPair
-{
-    Pair ic1 {}, ic2 {}, low {}, band {}, high {};
-
-    void tick (Pair in, Pair a1, Pair a2, Pair a3, Pair k)
-    {
-        const Pair d = in - ic2;
-        const Pair bp = a1 * ic1 + a2 * d;
-        const Pair lp = a3 * d + (a2 * ic1 + ic2);
-        ic1 = 2.0f * bp - ic1;
-        ic2 = 2.0f * lp - ic2;
-        low = lp;
-        band = bp;
-        high = in - k * bp - lp;
-    }
-};
+using SvfPair = SvfState<Pair>;
 
 /** The peak follower (EnvFollower.h) for both channels. */
 inline Pair follow (Pair& e, Pair x, float attack, float release)
@@ -86,16 +74,5 @@ inline Pair onePole (Pair& y, Pair in, Pair k)
 }
 
 /** The DC blocker (EnvFollower.h) for both channels. */
-struct DcPair
-{
-    Pair x1 {}, y1 {};
-
-    Pair process (Pair x)
-    {
-        const Pair y = y1 * 0.995f + (x - x1);
-        x1 = x;
-        y1 = y;
-        return y;
-    }
-};
+using DcPair = DcBlockerOf<Pair>;
 } // namespace dsp

@@ -44,11 +44,9 @@ void TamselEngine::beginBlock()
     feedbackPeak = 0.0f;
 }
 
-void TamselEngine::stage (const float* l, const float* r, int count)
+void TamselEngine::stage()
 {
-    chunkIn[0] = l;
-    chunkIn[1] = r;
-    chunkCount = count;
+    const int count = chunkLength;
 
     for (int i = 0; i < count; ++i)
     {
@@ -70,7 +68,7 @@ void TamselEngine::stage (const float* l, const float* r, int count)
 
 void TamselEngine::stageChannel (int c, int from)
 {
-    channels.front (c, { chunkIn[c], chunkRows(), lfoAt[c] }, from, chunkCount, staged[c], shared);
+    channels.front (c, { chunkInput[c], chunkRows(), lfoAt[c] }, from, chunkLength, staged[c], shared);
 }
 
 float TamselEngine::finish (int i, int c, float x, const float* v, float wet)

@@ -178,7 +178,7 @@ private:
 
     // Called by the frame's block skeleton.
     void beginBlock();
-    void stage (const float* left, const float* right, int count);
+    void stage();
     void processSample (int i, float& left, float& right);
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
@@ -194,10 +194,7 @@ private:
     Channel channels; // both
     Shared shared { 44100.0f, false, false };
 
-    // The chunk being processed: its input, LFO values and staged front ends.
-    const float* chunkIn[2] {};
-    int chunkCount = 0;
-    float lfoAt[2][chunkSize] {};
+    // The chunk being processed: the quantiser's steps and the staged front ends.
     float pinchAt[chunkSize] {};
     Channel::Staged staged[2][chunkSize] {};
     float lastLfoL = 0.0f;

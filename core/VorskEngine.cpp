@@ -43,11 +43,9 @@ void VorskEngine::beginBlock()
     meterMin = 1.0f;
 }
 
-void VorskEngine::stage (const float* l, const float* r, int count)
+void VorskEngine::stage()
 {
-    chunkLeft = l;
-    chunkRight = r;
-    chunkCount = count;
+    const int count = chunkLength;
 
     const float rate = sampleRate;
     for (int i = 0; i < count; ++i)
@@ -56,8 +54,8 @@ void VorskEngine::stage (const float* l, const float* r, int count)
         lfo.advance (v[pSpeed], 0.0f, rate);
         const float sineL = lfo.value (0.0f, 0.0f, 0.0f);
         const float sineR = lfo.value (0.5f * v[pSpread], 0.0f, 0.0f);
-        lfoL[i] = vd::pulseShape (sineL, v[pPulse]);
-        lfoR[i] = vd::pulseShape (sineR, v[pPulse]);
+        lfoAt[0][i] = vd::pulseShape (sineL, v[pPulse]);
+        lfoAt[1][i] = vd::pulseShape (sineR, v[pPulse]);
         lowCutAt[i] =
             lowCutK.get (v[pLowcut], [rate] (float hz) { return 1.0f - dsp::onePolePole (std::max (hz, 1.0f), rate); });
     }
@@ -83,7 +81,7 @@ void VorskEngine::processSample (int i, float& l, float& r)
                                            { return std::exp (-1.0f / ((std::max (ms, 0.01f) * 0.001f) * rate)); });
     detector = vd::detectorStep (detector, peak, c);
     const float level = vd::levelDb (detector);
-    const float threshold = vd::thresholdDb (v[pSquash], v[pVorsk], v[pPressure], lfoL[i]);
+    const float threshold = vd::thresholdDb (v[pSquash], v[pVorsk], v[pPressure], lfoAt[0][i]);
     const float slope = vd::slope (vd::ratio (v[pSquash], v[pVorsk]));
     const float gr = vd::gainReductionDb (level - threshold, slope);
     const float gain = dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
@@ -121,16 +119,16 @@ void VorskEngine::processSample (int i, float& l, float& r)
     if (gr > 0.0f)
         meterMin = std::min (meterMin, vd::reductionGain (gr));
 
-    lastLfoL = lfoL[i];
-    lastLfoR = lfoR[i];
+    lastLfoL = lfoAt[0][i];
+    lastLfoR = lfoAt[1][i];
     lastGrDb = gr;
 }
 
 void VorskEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
     const float* v = row (i);
-    lfoPoint = v[pDepth] * lfoL[i];
-    modPoint = std::clamp (v[pPressure] * lfoL[i] + lastGrDb / -24.0f, -1.0f, 1.0f);
+    lfoPoint = v[pDepth] * lfoAt[0][i];
+    modPoint = std::clamp (v[pPressure] * lfoAt[0][i] + lastGrDb / -24.0f, -1.0f, 1.0f);
 }
 
 void VorskEngine::publishBlock() { readout.engineMeter.exchange (meterMin); }

@@ -156,7 +156,7 @@ private:
 
     // Called by the frame's block skeleton.
     void beginBlock();
-    void stage (const float* left, const float* right, int count);
+    void stage();
     void processSample (int i, float& left, float& right);
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
@@ -166,7 +166,11 @@ private:
     /** Runs both channels' first halves from sample `from` to the chunk's end. */
     void stageChannels (int from)
     {
-        channels.front ({ chunkLeft, chunkRight, chunkRows(), lfoL, lfoR, lowCutAt }, from, chunkCount, staged, shared);
+        channels.front ({ chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1], lowCutAt },
+                        from,
+                        chunkLength,
+                        staged,
+                        shared);
     }
 
     Channel channels;         // both, side by side
@@ -177,13 +181,7 @@ private:
     float limiterRelease = 0.0f; // 60 ms pole
     dsp::CachedCoefficient lowCutK, compRelease;
 
-    // The chunk being processed: its input, LFO values, low-cut steps and
-    // staged first halves.
-    const float* chunkLeft = nullptr;
-    const float* chunkRight = nullptr;
-    int chunkCount = 0;
-    float lfoL[chunkSize] {};
-    float lfoR[chunkSize] {};
+    // The chunk being processed: its low-cut steps and staged first halves.
     float lowCutAt[chunkSize] {};
     dsp::Pair staged[chunkSize] {};
 

@@ -26,7 +26,7 @@ public:
 
     void beginBlock() { ++blocks; }
 
-    void stage (const float*, const float*, int) {}
+    void stage() {}
 
     void processSample (int i, float& l, float& r)
     {
