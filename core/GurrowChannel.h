@@ -68,41 +68,11 @@ inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines (int c) const
              openLine[c].writePos, closedLine[c].writePos, echoLine[c].writePos };
 }
 
-namespace gurrowDetail
-{
-/** svfG's angle for both channels (dsp::svfGAngle, lane by lane). */
-inline dsp::Pair svfGAngle (dsp::Pair cutoffHz, float sampleRate)
-{
-    const dsp::Pair m = dsp::min (dsp::splat (0.45f * sampleRate), cutoffHz) * dsp::pi;
-    return (cutoffHz < 10.0f ? dsp::splat (10.0f * dsp::pi) : m) / sampleRate;
-}
-
-/** dsp::Svf::coefficients for both channels, g per lane. */
-struct SvfPairCoefficients
-{
-    dsp::Pair a1, a2, a3;
-
-    SvfPairCoefficients() = default;
-
-    SvfPairCoefficients (dsp::Pair g, float k)
-    {
-        a1 = 1.0f / (1.0f + g * (g + k));
-        a2 = g * a1;
-        a3 = g * a2;
-    }
-};
-
-inline dsp::Pair tanOf (dsp::Pair angle)
-{
-    return dsp::perLane (angle, [] (float w) { return std::tan (w); });
-}
-} // namespace gurrowDetail
-
 inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
 {
     using dsp::Pair;
     using dsp::splat;
-    using gurrowDetail::SvfPairCoefficients;
+    using dsp::SvfPairCoefficients;
     const float sr = shared.sampleRate;
 
     // Three passes, each sample in the order of the chain: the short
@@ -146,8 +116,6 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
     Pair subSine[chunkSize];
     for (int i = from; i < to; ++i)
     {
-        using gurrowDetail::svfGAngle;
-        using gurrowDetail::tanOf;
         const Pair f = pitch[i];
         const Pair twoPitch = 2.0f * f;
         const Pair top = splat (0.4f * sr);
@@ -155,11 +123,11 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
         const Pair fMid = dsp::min (top, twoPitch * 5.4f);
         const Pair fHigh = dsp::min (top, twoPitch * 8.93f);
         const Pair fWhistle = dsp::min (splat (9000.0f), 8.0f * f);
-        hollowK[i] = SvfPairCoefficients (tanOf (svfGAngle (0.5f * f, sr)), 0.06f);
-        whistleK[i] = SvfPairCoefficients (tanOf (svfGAngle (fWhistle, sr)), 0.015f);
-        lowK[i] = SvfPairCoefficients (tanOf (svfGAngle (fLow, sr)), 0.003f);
-        midK[i] = SvfPairCoefficients (tanOf (svfGAngle (fMid, sr)), 0.003f);
-        highK[i] = SvfPairCoefficients (tanOf (svfGAngle (fHigh, sr)), 0.003f);
+        hollowK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (0.5f * f, sr)), 0.06f);
+        whistleK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fWhistle, sr)), 0.015f);
+        lowK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fLow, sr)), 0.003f);
+        midK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fMid, sr)), 0.003f);
+        highK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fHigh, sr)), 0.003f);
         subSine[i] = dsp::perLane (subAngle[i], [] (float w) { return std::sin (w); });
     }
 

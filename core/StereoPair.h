@@ -57,6 +57,34 @@ inline Pair softClip (Pair x)
 /** Svf (Svf.h) for both channels, with each channel's coefficients in its lane. */
 using SvfPair = SvfState<Pair>;
 
+/** Svf::coefficients for both channels, g per lane and k shared. */
+struct SvfPairCoefficients
+{
+    Pair a1, a2, a3;
+
+    SvfPairCoefficients() = default;
+
+    SvfPairCoefficients (Pair g, float k)
+    {
+        a1 = 1.0f / (1.0f + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
+    }
+};
+
+/** svfGAngle (Svf.h) for both channels. */
+inline Pair svfGAngle (Pair cutoffHz, float sampleRate)
+{
+    const Pair m = min (splat (0.45f * sampleRate), cutoffHz) * pi;
+    return (cutoffHz < 10.0f ? splat (10.0f * pi) : m) / sampleRate;
+}
+
+/** std::tan per lane. */
+inline Pair tan (Pair angle)
+{
+    return perLane (angle, [] (float w) { return std::tan (w); });
+}
+
 /** The peak follower (EnvFollower.h) for both channels. */
 inline Pair follow (Pair& e, Pair x, float attack, float release)
 {

@@ -34,7 +34,7 @@ inline void TamselEngine::Channel::clear (int c)
     phaserFb[c] = 0.0f;
     delay[c].clear();
     fbLowpass[c] = 0.0f;
-    env[c] = {};
+    env[c] = 0.0f;
     dc.x1[c] = 0.0f;
     dc.y1[c] = 0.0f;
     pinchHeld[c] = 0.0f;
@@ -44,31 +44,34 @@ inline void TamselEngine::Channel::clear (int c)
     fbSig[c] = 0.0f;
 }
 
-inline void
-TamselEngine::Channel::front (int ch, const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
+inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
 {
+    using dsp::Pair;
+    using dsp::splat;
     const float sampleRate = shared.sampleRate;
 
     // Three passes, each sample in the order of the chain: the envelope and
-    // the sweep in octaves; the two base-2 powers back to back; then the ring
-    // modulator's phase and the tangents and sine, back to back.
-    float oct[chunkSize];
+    // the sweep in octaves; the base-2 powers back to back; then the ring
+    // modulator's phase and the tangents and sines, back to back.
+    Pair oct[chunkSize];
     for (int i = from; i < to; ++i)
     {
         const float* v = c.v[i];
-        const float xin = c.x[i] * v[pInput];
-        staged[i].env = env[ch].follow (xin, 0.01f, 0.0005f);
+        const Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
+        staged[i].env = dsp::follow (env, xin, 0.01f, 0.0005f);
 
         // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
         // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
-        oct[i] = ((c.lfo[i] * v[pDepth]) * v[pSweep]) * 6.0f + (staged[i].env * v[pSquelch]) * 24.0f;
+        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
+        oct[i] = ((lfo * v[pDepth]) * v[pSweep]) * 6.0f + (env * v[pSquelch]) * 24.0f;
     }
 
-    float f1[chunkSize], f2[chunkSize];
+    Pair f1[chunkSize], f2[chunkSize];
     for (int i = from; i < to; ++i)
     {
-        f1[i] = dsp::exp2 (oct[i]) * c.v[i][pCutoff1];
-        f2[i] = dsp::exp2 (oct[i] * 0.8f) * c.v[i][pCutoff2];
+        const auto exp2 = [] (float x) { return dsp::exp2 (x); };
+        f1[i] = dsp::perLane (oct[i], exp2) * c.v[i][pCutoff1];
+        f2[i] = dsp::perLane (oct[i] * 0.8f, exp2) * c.v[i][pCutoff2];
     }
 
     for (int i = from; i < to; ++i)
@@ -87,18 +90,20 @@ TamselEngine::Channel::front (int ch, const Chunk& c, int from, int to, Staged* 
             r = v[pResonance];
             q = 0.97f;
         }
-        st.filter1 = dsp::Svf::coefficients (dsp::svfG (f1[i], sampleRate), (1.0f - q * r) * 2.0f);
-        st.filter2 = dsp::Svf::coefficients (dsp::svfG (f2[i], sampleRate), (r * -0.85f + 1.0f) * 2.0f);
+        st.k1 = (1.0f - q * r) * 2.0f;
+        st.k2 = (r * -0.85f + 1.0f) * 2.0f;
+        st.filter1 = dsp::SvfPairCoefficients (dsp::tan (dsp::svfGAngle (f1[i], sampleRate)), st.k1);
+        st.filter2 = dsp::SvfPairCoefficients (dsp::tan (dsp::svfGAngle (f2[i], sampleRate)), st.k2);
 
         // Warp: the all-passes sit an octave below filter 1, held within
         // 60 Hz .. 0.4 x rate. Written out rather than std::clamp, whose
         // bounds would cross at sample rates below 150 Hz.
         if (v[pWarp] > 0.001f)
         {
-            const float fwWanted = 0.5f * f1[i];
-            const float fwTop = 0.4f * sampleRate;
-            const float fw = fwWanted < 60.0f ? 60.0f : (fwTop < fwWanted ? fwTop : fwWanted);
-            const float g = std::tan (dsp::pi * fw / sampleRate);
+            const Pair fwWanted = 0.5f * f1[i];
+            const Pair fwTop = splat (0.4f * sampleRate);
+            const Pair fw = fwWanted < 60.0f ? splat (60.0f) : (fwTop < fwWanted ? fwTop : fwWanted);
+            const Pair g = dsp::tan (dsp::pi * fw / sampleRate);
             st.allpassA = (g - 1.0f) / (g + 1.0f);
         }
 
@@ -106,29 +111,28 @@ TamselEngine::Channel::front (int ch, const Chunk& c, int from, int to, Staged* 
         // phase stands still while the stage is off.
         if (v[pMutation] > 0.001f)
         {
-            float fm = std::min (5000.0f, 0.25f * f2[i]);
-            if (fm < 5.0f)
-                fm = 5.0f;
-            const float p = ringPhase[ch] + fm / sampleRate;
-            ringPhase[ch] = p - std::floor (p);
-            st.ringSin = std::sin (dsp::twoPi * ringPhase[ch]);
+            Pair fm = dsp::min (splat (5000.0f), 0.25f * f2[i]);
+            fm = fm < 5.0f ? splat (5.0f) : fm;
+            const Pair p = ringPhase + fm / sampleRate;
+            ringPhase = p - dsp::perLane (p, [] (float w) { return std::floor (w); });
+            st.ringSin = dsp::perLane (dsp::twoPi * ringPhase, [] (float w) { return std::sin (w); });
         }
+        st.ringPhase = ringPhase;
 
         // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
         const float squeak = v[pSqueak];
         if (shared.scream || squeak > 0.001f)
         {
             const float qs = shared.scream ? squeak * 240.0f + 160.0f : squeak * 70.0f + 6.0f;
-            float fs = std::min (9000.0f, f1[i] * 2.0f + 400.0f);
-            if (fs < 300.0f)
-                fs = 300.0f;
-            st.squeak = dsp::Svf::coefficients (dsp::svfG (fs, sampleRate), 1.0f / qs);
+            Pair fs = dsp::min (splat (9000.0f), f1[i] * 2.0f + 400.0f);
+            fs = fs < 300.0f ? splat (300.0f) : fs;
+            st.squeakK = 1.0f / qs;
+            st.squeak = dsp::SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fs, sampleRate)), st.squeakK);
         }
     }
 }
 
-inline dsp::Pair
-TamselEngine::Channel::process (const Input& in, const Staged& l, const Staged& r, const Shared& shared)
+inline dsp::Pair TamselEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
 {
     using dsp::Pair;
     using dsp::softClip;
@@ -161,17 +165,9 @@ TamselEngine::Channel::process (const Input& in, const Staged& l, const Staged& 
     const Pair driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
 
     const Pair in1 = softClip (driven * 0.8f) * 1.25f;
-    filter1.tick (in1,
-                  dsp::pair (l.filter1.a1, r.filter1.a1),
-                  dsp::pair (l.filter1.a2, r.filter1.a2),
-                  dsp::pair (l.filter1.a3, r.filter1.a3),
-                  dsp::pair (l.filter1.k, r.filter1.k));
-    const Pair k2 = dsp::pair (l.filter2.k, r.filter2.k);
-    filter2.tick (filter1.low,
-                  dsp::pair (l.filter2.a1, r.filter2.a1),
-                  dsp::pair (l.filter2.a2, r.filter2.a2),
-                  dsp::pair (l.filter2.a3, r.filter2.a3),
-                  k2);
+    filter1.tick (in1, st.filter1.a1, st.filter1.a2, st.filter1.a3, splat (st.k1));
+    const Pair k2 = splat (st.k2);
+    filter2.tick (filter1.low, st.filter2.a1, st.filter2.a2, st.filter2.a3, k2);
 
     // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
     const Pair bpN = (filter2.band * k2) * 1.6f;
@@ -186,7 +182,7 @@ TamselEngine::Channel::process (const Input& in, const Staged& l, const Staged& 
     const float warp = v[pWarp];
     if (warp > 0.001f)
     {
-        const Pair a = dsp::pair (l.allpassA, r.allpassA);
+        const Pair a = st.allpassA;
         Pair x = (warp * phaserFb) * 0.7f + y;
         for (auto& state : allpass)
         {
@@ -200,7 +196,7 @@ TamselEngine::Channel::process (const Input& in, const Staged& l, const Staged& 
 
     const float mutation = v[pMutation];
     if (mutation > 0.001f)
-        y = (1.0f - mutation) * y + ((dsp::pair (l.ringSin, r.ringSin) * y) * mutation) * 1.4f;
+        y = (1.0f - mutation) * y + ((st.ringSin * y) * mutation) * 1.4f;
 
     const float squeak = v[pSqueak];
     if (shared.scream || squeak > 0.001f)
@@ -208,12 +204,8 @@ TamselEngine::Channel::process (const Input& in, const Staged& l, const Staged& 
         // Scream drives the resonator 2.5 times harder and adds half of it.
         const float h = shared.scream ? 2.5f : 1.0f;
         const float e = shared.scream ? 0.5f : 0.0f;
-        const Pair ks = dsp::pair (l.squeak.k, r.squeak.k);
-        squeakFilter.tick (h * y,
-                           dsp::pair (l.squeak.a1, r.squeak.a1),
-                           dsp::pair (l.squeak.a2, r.squeak.a2),
-                           dsp::pair (l.squeak.a3, r.squeak.a3),
-                           ks);
+        const Pair ks = splat (st.squeakK);
+        squeakFilter.tick (h * y, st.squeak.a1, st.squeak.a2, st.squeak.a3, ks);
         squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * ks));
         y = y + ((e + squeak) * squeakOut) * 1.5f;
     }

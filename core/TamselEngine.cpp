@@ -31,7 +31,7 @@ TamselEngine::Inspection TamselEngine::inspect() const
         const int n = line.length();
         const float last = n > 0 ? line.line[static_cast<size_t> ((line.writePos + n - 1) % n)] : 0.0f;
         return Inspection::ChannelState {
-            n, line.writePos, last, channels.pinchHeld[c], channels.squeakOut[c], channels.fbSig[c], channels.env[c].e
+            n, line.writePos, last, channels.pinchHeld[c], channels.squeakOut[c], channels.fbSig[c], channels.env[c]
         };
     };
     return { lfo.phase, lastLfoL, lastLfoR, channelState (0), channelState (1) };
@@ -62,13 +62,13 @@ void TamselEngine::stage()
             pinchAt[i] = pinchSteps.get (pinch, [] (float p) { return dsp::exp2 (p * -13.0f + 15.0f); });
     }
 
-    stageChannel (0, 0);
-    stageChannel (1, 0);
+    stageFrom (0);
 }
 
-void TamselEngine::stageChannel (int c, int from)
+void TamselEngine::stageFrom (int from)
 {
-    channels.front (c, { chunkInput[c], chunkRows(), lfoAt[c] }, from, chunkLength, staged[c], shared);
+    channels.front (
+        { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1] }, from, chunkLength, staged, shared);
 }
 
 float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
@@ -82,8 +82,16 @@ float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
     {
         channels.clear (c);
         wet = 0.0f;
-        staged[c][i].env = 0.0f; // what the trace sees after this sample
-        stageChannel (c, i + 1);
+
+        // The rest of the chunk again: this channel from its cleared state
+        // (which the trace sees after this sample), the other from where it
+        // stood after this sample.
+        const int other = 1 - c;
+        staged[i].env[c] = 0.0f;
+        staged[i].ringPhase[c] = 0.0f;
+        channels.env[other] = staged[i].env[other];
+        channels.ringPhase[other] = staged[i].ringPhase[other];
+        stageFrom (i + 1);
     }
 
     // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
@@ -98,7 +106,7 @@ void TamselEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);
     const Channel::Input in { dsp::pair (l, r), v, dsp::pair (lfoAt[0][i], lfoAt[1][i]), pinchAt[i] };
-    const dsp::Pair wet = channels.process (in, staged[0][i], staged[1][i], shared);
+    const dsp::Pair wet = channels.process (in, staged[i], shared);
     l = finish (i, 0, l, v, dsp::leftOf (wet));
     r = finish (i, 1, r, v, dsp::rightOf (wet));
     lastLfoL = lfoAt[0][i];
@@ -116,7 +124,8 @@ void TamselEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
     const float* v = row (i);
     const float lfoLeft = lfoAt[0][i];
     lfoPoint = lfoLeft * v[pDepth];
-    modPoint = std::clamp (v[pSweep] * (lfoLeft * v[pDepth]) + (staged[0][i].env * v[pSquelch]) * 4.0f, -1.0f, 1.0f);
+    modPoint = std::clamp (
+        v[pSweep] * (lfoLeft * v[pDepth]) + (dsp::leftOf (staged[i].env) * v[pSquelch]) * 4.0f, -1.0f, 1.0f);
 }
 
 void TamselEngine::publishBlock()

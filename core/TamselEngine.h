@@ -95,24 +95,28 @@ public:
             float pinchSteps;
         };
 
-        /** What front() hands to process() for one channel: the envelope
-            after this sample, the coefficients of the two filters and the
-            resonator, the phaser's all-pass coefficient and the ring
-            modulator's sine. A stage that is off leaves its values unused. */
+        /** What front() hands to process(): each channel's envelope and ring
+            phase after this sample, the coefficients of the two filters and
+            the resonator (a1..a3 per channel, the damping k shared), the
+            phaser's all-pass coefficient and the ring modulator's sine. A
+            stage that is off leaves its values unused. */
         struct Staged
         {
-            float env;
-            dsp::Svf::Coefficients filter1, filter2, squeak;
-            float allpassA, ringSin;
+            dsp::Pair env, ringPhase;
+            dsp::SvfPairCoefficients filter1, filter2, squeak;
+            float k1, k2, squeakK;
+            dsp::Pair allpassA, ringSin;
         };
 
-        /** A chunk's inputs to front() for one channel, one entry per sample:
-            x as received, v the smoothed values, lfo the LFO values. */
+        /** A chunk's inputs to front(), one entry per sample: each channel's
+            input as received and LFO value, v the smoothed values. */
         struct Chunk
         {
-            const float* x;
+            const float* left;
+            const float* right;
             const Row* v;
-            const float* lfo;
+            const float* lfoLeft;
+            const float* lfoRight;
         };
 
         /** Message thread / prepare: new feedback lines of lengthSamples, all
@@ -124,18 +128,19 @@ public:
             generator stay. */
         void clear (int c);
 
-        /** Samples from .. to - 1 of the chunk for channel c: the part of the
-            chain that never depends on the channel's own output, written to
-            staged. */
-        void front (int c, const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
+        /** Samples from .. to - 1 of the chunk: the part of the chain that
+            never depends on the channels' own output, written to staged. */
+        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
         /** The rest of the sample for both channels; returns the DC-blocked
             signals, which may be non-finite (the engine's guard decides). */
-        dsp::Pair process (const Input& in, const Staged& left, const Staged& right, const Shared& shared);
+        dsp::Pair process (const Input& in, const Staged& st, const Shared& shared);
 
-        // Per channel: the front end's state and the feedback line.
-        dsp::EnvFollower env[2];                              ///< envelope of the gained input
-        float ringPhase[2] {};                                ///< ring modulator phase, [0, 1)
+        // The front end's state, both channels side by side.
+        dsp::Pair env {};       ///< envelope of the gained input
+        dsp::Pair ringPhase {}; ///< ring modulator phase, [0, 1)
+
+        // Per channel: the feedback line and its noise.
         dsp::DelayLine delay[2];                              ///< feedback line; half a second
         dsp::Rng rng[2] { dsp::Rng { 99 }, dsp::Rng { 99 } }; ///< noise that keeps a hot feedback loop alive
 
@@ -183,8 +188,8 @@ private:
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
-    /** Runs a channel's front end from sample `from` to the chunk's end. */
-    void stageChannel (int c, int from);
+    /** Runs both channels' front ends from sample `from` to the chunk's end. */
+    void stageFrom (int from);
 
     /** The output stage and the guard: a non-finite signal clears the
         channel, which passes its dry signal for this sample and stages the
@@ -196,7 +201,7 @@ private:
 
     // The chunk being processed: the quantiser's steps and the staged front ends.
     float pinchAt[chunkSize] {};
-    Channel::Staged staged[2][chunkSize] {};
+    Channel::Staged staged[chunkSize] {};
     float lastLfoL = 0.0f;
     float lastLfoR = 0.0f;
 

@@ -53,6 +53,7 @@ Render render (int cut, int preset)
     out.right[1000] = std::numeric_limits<float>::infinity();
     out.left[1001] = -std::numeric_limits<float>::infinity();
     out.right[2222] = std::numeric_limits<float>::quiet_NaN();
+    out.left[1500] = out.right[1500] = std::numeric_limits<float>::quiet_NaN(); // both at once
 
     juce::ScopedNoDenormals noDenormals;
     const int total = static_cast<int> (out.left.size());
