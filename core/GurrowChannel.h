@@ -111,25 +111,52 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
     }
 
     // Hollow body an octave below the pitch, the whistle at eight times it,
-    // the glass modes at 5.52, 10.8 and 17.86 times it.
-    SvfPairCoefficients hollowK[chunkSize], whistleK[chunkSize], lowK[chunkSize], midK[chunkSize], highK[chunkSize];
-    Pair subSine[chunkSize];
+    // the glass modes at 5.52, 10.8 and 17.86 times it: the angles first, then
+    // the tangents and the sub tone's sines in a loop of calls alone, then the
+    // coefficients.
+    enum
+    {
+        hollowAt,
+        whistleAt,
+        lowAt,
+        midAt,
+        highAt,
+        subAt,
+        numCalls
+    };
+    Pair angle[numCalls][chunkSize];
     for (int i = from; i < to; ++i)
     {
         const Pair f = pitch[i];
         const Pair twoPitch = 2.0f * f;
         const Pair top = splat (0.4f * sr);
-        const Pair fLow = dsp::min (top, twoPitch * 2.76f);
-        const Pair fMid = dsp::min (top, twoPitch * 5.4f);
-        const Pair fHigh = dsp::min (top, twoPitch * 8.93f);
-        const Pair fWhistle = dsp::min (splat (9000.0f), 8.0f * f);
-        hollowK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (0.5f * f, sr)), 0.06f);
-        whistleK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fWhistle, sr)), 0.015f);
-        lowK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fLow, sr)), 0.003f);
-        midK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fMid, sr)), 0.003f);
-        highK[i] = SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fHigh, sr)), 0.003f);
-        subSine[i] = dsp::perLane (subAngle[i], [] (float w) { return std::sin (w); });
+        angle[hollowAt][i] = dsp::svfGAngle (0.5f * f, sr);
+        angle[whistleAt][i] = dsp::svfGAngle (dsp::min (splat (9000.0f), 8.0f * f), sr);
+        angle[lowAt][i] = dsp::svfGAngle (dsp::min (top, twoPitch * 2.76f), sr);
+        angle[midAt][i] = dsp::svfGAngle (dsp::min (top, twoPitch * 5.4f), sr);
+        angle[highAt][i] = dsp::svfGAngle (dsp::min (top, twoPitch * 8.93f), sr);
+        angle[subAt][i] = subAngle[i];
     }
+
+    Pair value[numCalls][chunkSize];
+    for (int k = hollowAt; k < subAt; ++k)
+        for (int i = from; i < to; ++i)
+            for (int lane = 0; lane < 2; ++lane)
+                value[k][i][lane] = std::tan (angle[k][i][lane]);
+    for (int i = from; i < to; ++i)
+        for (int lane = 0; lane < 2; ++lane)
+            value[subAt][i][lane] = std::sin (angle[subAt][i][lane]);
+
+    SvfPairCoefficients hollowK[chunkSize], whistleK[chunkSize], lowK[chunkSize], midK[chunkSize], highK[chunkSize];
+    for (int i = from; i < to; ++i)
+    {
+        hollowK[i] = SvfPairCoefficients (value[hollowAt][i], 0.06f);
+        whistleK[i] = SvfPairCoefficients (value[whistleAt][i], 0.015f);
+        lowK[i] = SvfPairCoefficients (value[lowAt][i], 0.003f);
+        midK[i] = SvfPairCoefficients (value[midAt][i], 0.003f);
+        highK[i] = SvfPairCoefficients (value[highAt][i], 0.003f);
+    }
+    const Pair* subSine = value[subAt];
 
     const float screamGain = shared.scream ? 2.0f : 1.0f;
     const float screamAdd = shared.scream ? 0.03f : 0.0f;

@@ -65,6 +65,11 @@ struct SvfPairCoefficients
     SvfPairCoefficients() = default;
 
     SvfPairCoefficients (Pair g, float k)
+        : SvfPairCoefficients (g, splat (k))
+    {
+    }
+
+    SvfPairCoefficients (Pair g, Pair k)
     {
         a1 = 1.0f / (1.0f + g * (g + k));
         a2 = g * a1;

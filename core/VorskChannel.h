@@ -77,21 +77,22 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::
         oct[i] = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
     }
 
-    Pair a1[chunkSize], a2[chunkSize], a3[chunkSize];
+    // The cutoff's base-2 powers and the filter's tangents, each in a loop
+    // of calls alone.
+    Pair g[chunkSize];
     for (int i = from; i < to; ++i)
-    {
-        const float cutoff = c.v[i][pCutoff];
-        const float sr = shared.sampleRate;
-        const auto kl = dsp::Svf::coefficients (dsp::svfG (dsp::exp2 (oct[i][0]) * cutoff, sr), k[i][0]);
-        const auto kr = dsp::Svf::coefficients (dsp::svfG (dsp::exp2 (oct[i][1]) * cutoff, sr), k[i][1]);
-        a1[i] = dsp::pair (kl.a1, kr.a1);
-        a2[i] = dsp::pair (kl.a2, kr.a2);
-        a3[i] = dsp::pair (kl.a3, kr.a3);
-    }
+        for (int lane = 0; lane < 2; ++lane)
+            g[i][lane] = dsp::exp2 (oct[i][lane]);
+    for (int i = from; i < to; ++i)
+        g[i] = dsp::svfGAngle (g[i] * c.v[i][pCutoff], shared.sampleRate);
+    for (int i = from; i < to; ++i)
+        for (int lane = 0; lane < 2; ++lane)
+            g[i][lane] = std::tan (g[i][lane]);
 
     for (int i = from; i < to; ++i)
     {
-        filter.tick (u[i], a1[i], a2[i], a3[i], k[i]);
+        const dsp::SvfPairCoefficients co (g[i], k[i]);
+        filter.tick (u[i], co.a1, co.a2, co.a3, k[i]);
 
         // "bandpass" blends low-pass (0), the normalised band-pass lifted by
         // 1.6 (0.5) and high-pass (1).
