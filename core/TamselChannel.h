@@ -74,6 +74,20 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
         f2[i] = dsp::perLane (oct[i] * 0.8f, exp2) * c.v[i][pCutoff2];
     }
 
+    // The angles of the tangents and the ring modulator's phase; then the
+    // tangents and sines in loops of calls alone; then the coefficients. A
+    // stage that is off makes no call.
+    enum
+    {
+        filter1At,
+        filter2At,
+        warpAt,
+        ringAt,
+        squeakAt,
+        numCalls
+    };
+    Pair angle[numCalls][chunkSize];
+    bool on[numCalls][chunkSize];
     for (int i = from; i < to; ++i)
     {
         const float* v = c.v[i];
@@ -92,43 +106,67 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
         }
         st.k1 = (1.0f - q * r) * 2.0f;
         st.k2 = (r * -0.85f + 1.0f) * 2.0f;
-        st.filter1 = dsp::SvfPairCoefficients (dsp::tan (dsp::svfGAngle (f1[i], sampleRate)), st.k1);
-        st.filter2 = dsp::SvfPairCoefficients (dsp::tan (dsp::svfGAngle (f2[i], sampleRate)), st.k2);
+        angle[filter1At][i] = dsp::svfGAngle (f1[i], sampleRate);
+        angle[filter2At][i] = dsp::svfGAngle (f2[i], sampleRate);
+        on[filter1At][i] = true;
+        on[filter2At][i] = true;
 
         // Warp: the all-passes sit an octave below filter 1, held within
         // 60 Hz .. 0.4 x rate. Written out rather than std::clamp, whose
         // bounds would cross at sample rates below 150 Hz.
-        if (v[pWarp] > 0.001f)
+        on[warpAt][i] = v[pWarp] > 0.001f;
+        if (on[warpAt][i])
         {
             const Pair fwWanted = 0.5f * f1[i];
             const Pair fwTop = splat (0.4f * sampleRate);
             const Pair fw = fwWanted < 60.0f ? splat (60.0f) : (fwTop < fwWanted ? fwTop : fwWanted);
-            const Pair g = dsp::tan (dsp::pi * fw / sampleRate);
-            st.allpassA = (g - 1.0f) / (g + 1.0f);
+            angle[warpAt][i] = dsp::pi * fw / sampleRate;
         }
 
         // Mutation: ring modulation at a quarter of filter 2's cutoff; the
         // phase stands still while the stage is off.
-        if (v[pMutation] > 0.001f)
+        on[ringAt][i] = v[pMutation] > 0.001f;
+        if (on[ringAt][i])
         {
             Pair fm = dsp::min (splat (5000.0f), 0.25f * f2[i]);
             fm = fm < 5.0f ? splat (5.0f) : fm;
             const Pair p = ringPhase + fm / sampleRate;
             ringPhase = p - dsp::perLane (p, [] (float w) { return std::floor (w); });
-            st.ringSin = dsp::perLane (dsp::twoPi * ringPhase, [] (float w) { return std::sin (w); });
+            angle[ringAt][i] = dsp::twoPi * ringPhase;
         }
         st.ringPhase = ringPhase;
 
         // Squeak: a narrow band-pass one octave plus 400 Hz above filter 1.
         const float squeak = v[pSqueak];
-        if (shared.scream || squeak > 0.001f)
+        on[squeakAt][i] = shared.scream || squeak > 0.001f;
+        if (on[squeakAt][i])
         {
             const float qs = shared.scream ? squeak * 240.0f + 160.0f : squeak * 70.0f + 6.0f;
             Pair fs = dsp::min (splat (9000.0f), f1[i] * 2.0f + 400.0f);
             fs = fs < 300.0f ? splat (300.0f) : fs;
             st.squeakK = 1.0f / qs;
-            st.squeak = dsp::SvfPairCoefficients (dsp::tan (dsp::svfGAngle (fs, sampleRate)), st.squeakK);
+            angle[squeakAt][i] = dsp::svfGAngle (fs, sampleRate);
         }
+    }
+
+    Pair value[numCalls][chunkSize];
+    for (int k = filter1At; k < numCalls; ++k)
+        for (int i = from; i < to; ++i)
+            if (on[k][i])
+                for (int lane = 0; lane < 2; ++lane)
+                    value[k][i][lane] = k == ringAt ? std::sin (angle[k][i][lane]) : std::tan (angle[k][i][lane]);
+
+    for (int i = from; i < to; ++i)
+    {
+        Staged& st = staged[i];
+        st.filter1 = dsp::SvfPairCoefficients (value[filter1At][i], st.k1);
+        st.filter2 = dsp::SvfPairCoefficients (value[filter2At][i], st.k2);
+        if (on[warpAt][i])
+            st.allpassA = (value[warpAt][i] - 1.0f) / (value[warpAt][i] + 1.0f);
+        if (on[ringAt][i])
+            st.ringSin = value[ringAt][i];
+        if (on[squeakAt][i])
+            st.squeak = dsp::SvfPairCoefficients (value[squeakAt][i], st.squeakK);
     }
 }
 
