@@ -140,6 +140,20 @@ protected:
     int chunkLength = 0;
     float lfoAt[2][chunkSize] {};
 
+    /** The chunk's LFO sines (shape 0, as Vorsk and Gurrow use it): lfoAt
+        holds each channel's phase on the way in and its value on the way
+        out; the sines run back to back in a loop of calls alone. */
+    void lfoSines (const float* jitterMod)
+    {
+        float sine[2][chunkSize];
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < chunkLength; ++i)
+                sine[c][i] = std::sin (dsp::twoPi * lfoAt[c][i]);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < chunkLength; ++i)
+                lfoAt[c][i] = lfo.valueAt (lfoAt[c][i], 0.0f, jitterMod[i], sine[c][i]);
+    }
+
     /** Every sample's smoothed values of the current chunk. */
     const Row* chunkRows() const { return rows; }
 

@@ -83,12 +83,13 @@ void GurrowEngine::stage()
 
     // What no panic or guard touches: the LFO, the breath noise, the
     // generators' draws and the controls' coefficients.
+    float jitterMod[chunkSize];
     for (int i = 0; i < count; ++i)
     {
         const float* v = row (i);
-        const float jitterMod = lfo.advance (v[pPulserate], 0.5f * v[pTurbulence], sampleRate);
-        lfoAt[0][i] = lfo.value (0.0f, 0.0f, jitterMod);
-        lfoAt[1][i] = lfo.value (0.35f * v[pSpread], 0.0f, jitterMod);
+        jitterMod[i] = lfo.advance (v[pPulserate], 0.5f * v[pTurbulence], sampleRate);
+        lfoAt[0][i] = lfo.phaseAt (0.0f);
+        lfoAt[1][i] = lfo.phaseAt (0.35f * v[pSpread]);
 
         advanceBreath (v);
         breathAt[i] = breath;
@@ -101,6 +102,7 @@ void GurrowEngine::stage()
         whiteR[i] = channels.drawWhite (1);
         tuningAt[i] = tuning (v);
     }
+    lfoSines (jitterMod);
 
     stageFrom (0);
 }

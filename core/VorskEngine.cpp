@@ -52,13 +52,23 @@ void VorskEngine::stage()
     {
         const float* v = row (i);
         lfo.advance (v[pSpeed], 0.0f, rate);
-        const float sineL = lfo.value (0.0f, 0.0f, 0.0f);
-        const float sineR = lfo.value (0.5f * v[pSpread], 0.0f, 0.0f);
-        lfoAt[0][i] = vd::pulseShape (sineL, v[pPulse]);
-        lfoAt[1][i] = vd::pulseShape (sineR, v[pPulse]);
+        lfoAt[0][i] = lfo.phaseAt (0.0f);
+        lfoAt[1][i] = lfo.phaseAt (0.5f * v[pSpread]);
         lowCutAt[i] =
             lowCutK.get (v[pLowcut], [rate] (float hz) { return 1.0f - dsp::onePolePole (std::max (hz, 1.0f), rate); });
     }
+
+    // The sines, then the pulse shaping (vd::pulseShape), its powers in a
+    // loop of calls alone.
+    const float noJitter[chunkSize] {};
+    lfoSines (noJitter);
+    float power[2][chunkSize];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            power[c][i] = std::pow (std::abs (lfoAt[c][i]), vd::pulseExponent (row (i)[pPulse]));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            lfoAt[c][i] = vd::withSignOf (lfoAt[c][i], power[c][i]);
 
     stageChannels (0);
 }
