@@ -105,8 +105,10 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::
     }
 }
 
-inline dsp::Pair VorskEngine::Channel::process (dsp::Pair x, const float* v, const Shared& shared)
+inline dsp::Pair VorskEngine::Channel::process (const Input& in, const Shared& shared)
 {
+    const dsp::Pair x = in.x;
+    const float* v = in.v;
     using dsp::Pair;
     using dsp::splat;
     const auto& co = shared.co;

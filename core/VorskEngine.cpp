@@ -96,7 +96,7 @@ void VorskEngine::processSample (int i, float& l, float& r)
     const float gr = vd::gainReductionDb (level - threshold, slope);
     const float gain = dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
 
-    const dsp::Pair post = channels.process (staged[i] * gain, v, shared);
+    const dsp::Pair post = channels.process ({ staged[i] * gain, v }, shared);
     float postL = dsp::leftOf (post);
     float postR = dsp::rightOf (post);
 

@@ -114,9 +114,16 @@ public:
             channels, written to staged. */
         void front (const Chunk& chunk, int from, int to, dsp::Pair* staged, const Shared& shared);
 
-        /** Punch, saturation, juice, morph, clip and the DC blocker on the
-            compressed samples x. */
-        dsp::Pair process (dsp::Pair x, const float* v, const Shared& shared);
+        /** One sample's inputs to process(): x the compressed samples, v the
+            smoothed values. */
+        struct Input
+        {
+            dsp::Pair x;
+            const float* v;
+        };
+
+        /** Punch, saturation, juice, morph, clip and the DC blocker. */
+        dsp::Pair process (const Input& in, const Shared& shared);
 
         /** Every state back to 0, the sub-octave signs to +1. */
         void clear() { *this = Channel {}; }
