@@ -7,7 +7,9 @@
 // Counters: ns_per_sample is the time per stereo sample, realtime the seconds
 // of audio rendered per second of CPU time.
 
+#include "BenchInputs.h"
 #include "BenchMain.h"
+#include "Floors.h"
 #include "support/EngineRig.h"
 
 #include <benchmark/benchmark.h>
@@ -29,9 +31,8 @@ inline void setCounters (benchmark::State& state)
 }
 
 /** Times Engine with factory preset state.range(0) on a second of input that
-    makeInput (left, right, numSamples) writes, played block by block and
-    looped after one warm-up pass. */
-template<class Engine, class MakeInput>
+    makeInput writes, played block by block and looped after one warm-up pass. */
+template<class Engine>
 void runEngine (benchmark::State& state, MakeInput makeInput)
 {
     const auto preset = static_cast<size_t> (state.range (0));
@@ -41,7 +42,7 @@ void runEngine (benchmark::State& state, MakeInput makeInput)
 
     std::vector<float> inLeft, inRight;
     const int numBlocks = static_cast<int> (sampleRate) / blockSize;
-    makeInput (inLeft, inRight, numBlocks * blockSize);
+    makeInput (inLeft, inRight, numBlocks * blockSize, sampleRate);
     std::vector<float> left (blockSize), right (blockSize);
 
     int block = 0;
@@ -66,6 +67,23 @@ void runEngine (benchmark::State& state, MakeInput makeInput)
         benchmark::DoNotOptimize (right.data());
         benchmark::ClobberMemory();
     }
+    setCounters (state);
+}
+
+/** Times the floor of Engine with factory preset state.range(0): Floor's
+    calls for one stereo sample, blockSize times per iteration. */
+template<class Engine, class Floor>
+void runFloor (benchmark::State& state)
+{
+    const auto preset = static_cast<size_t> (state.range (0));
+    EngineRig<Engine> rig;
+    rig.applyPreset (static_cast<int> (preset));
+    state.SetLabel (Engine::presets()[preset].name);
+    const Floor floor ([&rig] (const char* id) { return rig.host.tree.getRawParameterValue (id)->load(); });
+
+    for (auto _ : state)
+        for (int i = 0; i < blockSize; ++i)
+            floor.sample (static_cast<float> (i) * (1.0f / blockSize)); // 0..1, new on every call
     setCounters (state);
 }
 } // namespace bench

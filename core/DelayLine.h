@@ -15,32 +15,42 @@ struct DelayLine
     std::vector<float> line;
     int writePos = 0;
 
-    /** Message thread / prepare: a new length, all zeros, write position 0. */
+    /** Message thread / prepare: a new length (at least 4 samples), all zeros,
+        write position 0. */
     void resize (int length)
     {
         line.assign (static_cast<size_t> (length), 0.0f);
         writePos = 0;
+        size = length;
+        sizeF = static_cast<float> (length);
+        longest = static_cast<float> (length - 3);
     }
 
     /** Zeroes the contents; length and write position stay. */
     void clear() { std::fill (line.begin(), line.end(), 0.0f); }
 
-    int length() const { return static_cast<int> (line.size()); }
+    int length() const { return size; }
 
     /** The value delaySamples behind the write position, held within
-        1 .. length - 3 samples. Read before this sample's write. */
+        1 .. length - 3 samples. Read before this sample's write. No integer
+        division: the read index is at most one length behind the write
+        position, so one addition brings it into the line. */
     float read (float delaySamples) const
     {
-        const int n = length();
+        const int n = size;
         // min(n - 3, d) in this order: a NaN delay falls back to the longest one.
-        const float d = delaySamples < 1.0f ? 1.0f : std::min (static_cast<float> (n - 3), delaySamples);
+        const float d = delaySamples < 1.0f ? 1.0f : std::min (longest, delaySamples);
         float r = static_cast<float> (writePos) - d;
-        while (r < 0.0f)
-            r = r + static_cast<float> (n);
-        const int i = static_cast<int> (r);
+        if (r < 0.0f)
+            r = r + sizeF;
+        int i = static_cast<int> (r);
         const float fr = r - static_cast<float> (i);
-        const float s0 = line[static_cast<size_t> (i % n)];
-        const float s1 = line[static_cast<size_t> ((i + 1) % n)];
+        // r + n can round up to exactly n; that is index 0.
+        if (i >= n)
+            i = i - n;
+        const int i1 = i + 1 < n ? i + 1 : 0;
+        const float s0 = line[static_cast<size_t> (i)];
+        const float s1 = line[static_cast<size_t> (i1)];
         return (s1 - s0) * fr + s0;
     }
 
@@ -48,7 +58,13 @@ struct DelayLine
     void write (float x)
     {
         line[static_cast<size_t> (writePos)] = isNonFinite (x) ? 0.0f : x;
-        writePos = (writePos + 1) % length();
+        writePos = writePos + 1 < size ? writePos + 1 : 0;
     }
+
+private:
+    // The length as an int and as floats, kept from resize().
+    int size = 0;
+    float sizeF = 0.0f;
+    float longest = 0.0f; // size - 3
 };
 } // namespace dsp

@@ -7,19 +7,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 /** The block skeleton every engine shares, so that an engine only supplies
-    its per-sample work. CRTP: Engine derives from EngineFrame<Engine> and
-    provides, all inline and called without virtual dispatch:
+    its own work. CRTP: Engine derives from EngineFrame<Engine> and provides,
+    all inline and called without virtual dispatch:
 
-      void beginBlock();                        // per-block values; clears its own block levels
-      void processSample (float& l, float& r);  // advance the LFO, run the channels; writes final outputs
-      void traceValues (float& lfo, float& mod) const; // when a trace point is due
-      void publishBlock();                      // exchanges its own levels into the readout
+      void beginBlock();                         // per-block values; clears its own block levels
+      void stage();                              // the chunk's front end (see below)
+      void processSample (int i, float& l, float& r);
+                                                 // sample i of the chunk: the recurrent part, the
+                                                 // output stage and the non-finite guard
+      void traceValues (int i, float& lfo, float& mod) const; // when a trace point is due
+      void publishBlock();                       // exchanges its own levels into the readout
 
     A block: serve a pending panic, read the 28 targets, turn the three decibel
-    controls into gains, then per sample: smoother step, the engine's work,
-    block peaks, scope, trace. Last the peaks and `hot` are published. */
+    controls into gains, then chunk by chunk: step the smoother through the
+    chunk (row(i) keeps every sample's values), let the engine stage the work
+    that does not depend on its own output, then per sample the engine's
+    recurrent work, block peaks, scope, trace. Last the peaks and `hot` are
+    published.
+
+    Staging runs the maths-library calls of a chunk back to back, where their
+    latencies overlap, instead of inside the sample-to-sample dependency
+    chain. It changes no result: every value is computed from the same
+    operands in the same order. An engine whose guard clears state mid-chunk
+    stages the rest of the chunk again from the cleared state. */
 template<class Engine>
 class EngineFrame : public EngineBase
 {
@@ -28,6 +41,10 @@ public:
     static constexpr int inputGain = 24;
     static constexpr int outputGain = 25;
     static constexpr int ceilingGain = 26;
+
+    /** Samples per chunk: small enough for the staged arrays to stay in the
+        first-level cache, large enough to keep the calls back to back. */
+    static constexpr int chunkSize = 64;
 
     void process (float* left, float* right, int numSamples) final
     {
@@ -52,30 +69,46 @@ public:
         float outPeak = 0.0f;
         int scopePos = readout.scopePos.load (std::memory_order_relaxed);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            smoother.step (targets, smoothCoeff);
+            const int count = std::min (chunkSize, numSamples - start);
+            float* l = left + start;
+            float* r = right + start;
 
-            inPeak = std::max (inPeak, std::max (std::abs (left[i]), std::abs (right[i])));
-            engine.processSample (left[i], right[i]);
-            outPeak = std::max (outPeak, std::max (std::abs (left[i]), std::abs (right[i])));
-
-            readout.scope[scopePos].store ((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
-            scopePos = (scopePos + 1) % Readout::scopeSize;
-            readout.scopePos.store (scopePos, std::memory_order_relaxed);
-
-            const int c = traceCounter;
-            traceCounter = c + 1;
-            if (c >= 255)
+            for (int i = 0; i < count; ++i)
             {
-                traceCounter = 0;
-                float lfoPoint = 0.0f;
-                float modPoint = 0.0f;
-                engine.traceValues (lfoPoint, modPoint);
-                const int t = readout.tracePos.load (std::memory_order_relaxed);
-                readout.lfoTrace[t].store (lfoPoint, std::memory_order_relaxed);
-                readout.modTrace[t].store (modPoint, std::memory_order_relaxed);
-                readout.tracePos.store ((t + 1) % Readout::traceSize, std::memory_order_relaxed);
+                smoother.step (targets, smoothCoeff);
+                std::memcpy (rows[i], smoother.v, sizeof rows[i]);
+            }
+
+            chunkInput[0] = l;
+            chunkInput[1] = r;
+            chunkLength = count;
+            engine.stage();
+
+            for (int i = 0; i < count; ++i)
+            {
+                inPeak = std::max (inPeak, std::max (std::abs (l[i]), std::abs (r[i])));
+                engine.processSample (i, l[i], r[i]);
+                outPeak = std::max (outPeak, std::max (std::abs (l[i]), std::abs (r[i])));
+
+                readout.scope[scopePos].store ((l[i] + r[i]) * 0.5f, std::memory_order_relaxed);
+                scopePos = scopePos + 1 < Readout::scopeSize ? scopePos + 1 : 0;
+                readout.scopePos.store (scopePos, std::memory_order_relaxed);
+
+                const int c = traceCounter;
+                traceCounter = c + 1;
+                if (c >= 255)
+                {
+                    traceCounter = 0;
+                    float lfoPoint = 0.0f;
+                    float modPoint = 0.0f;
+                    engine.traceValues (i, lfoPoint, modPoint);
+                    const int t = readout.tracePos.load (std::memory_order_relaxed);
+                    readout.lfoTrace[t].store (lfoPoint, std::memory_order_relaxed);
+                    readout.modTrace[t].store (modPoint, std::memory_order_relaxed);
+                    readout.tracePos.store ((t + 1) % Readout::traceSize, std::memory_order_relaxed);
+                }
             }
         }
 
@@ -87,10 +120,43 @@ public:
 
 protected:
     /** The toggles are read raw from here (on above 0.5); everything else
-        from smoother.v. */
+        from the smoothed values. */
     float targets[numParams] {};
     dsp::Smoother<numParams> smoother;
     dsp::Lfo lfo;
 
     bool toggleOn (int index) const { return targets[index] > 0.5f; }
+
+    /** The smoothed values of sample i of the current chunk. */
+    const float* row (int i) const { return rows[i]; }
+
+    using Row = float[numParams];
+
+    // The chunk being processed, for the engine's stage() and processSample():
+    // each channel's input (as received until processSample overwrites it),
+    // the number of samples, and each channel's LFO value per sample, which
+    // the engine's stage() writes.
+    const float* chunkInput[2] {};
+    int chunkLength = 0;
+    float lfoAt[2][chunkSize] {};
+
+    /** The chunk's LFO sines (shape 0, as Vorsk and Gurrow use it): lfoAt
+        holds each channel's phase on the way in and its value on the way
+        out; the sines run back to back in a loop of calls alone. */
+    void lfoSines (const float* jitterMod)
+    {
+        float sine[2][chunkSize];
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < chunkLength; ++i)
+                sine[c][i] = std::sin (dsp::twoPi * lfoAt[c][i]);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < chunkLength; ++i)
+                lfoAt[c][i] = lfo.valueAt (lfoAt[c][i], 0.0f, jitterMod[i], sine[c][i]);
+    }
+
+    /** Every sample's smoothed values of the current chunk. */
+    const Row* chunkRows() const { return rows; }
+
+private:
+    float rows[chunkSize][numParams] {};
 };

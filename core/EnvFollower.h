@@ -19,18 +19,22 @@ struct EnvFollower
     }
 };
 
-/** One-pole DC blocker, pole at 0.995. */
-struct DcBlocker
+/** One-pole DC blocker, pole at 0.995, over one sample type: float for one
+    channel, or a packed pair of channels (StereoPair.h). */
+template<class T>
+struct DcBlockerOf
 {
-    float x1 = 0.0f;
-    float y1 = 0.0f;
+    T x1 {};
+    T y1 {};
 
-    float process (float x)
+    T process (T x)
     {
-        const float y = y1 * 0.995f + (x - x1);
+        const T y = y1 * 0.995f + (x - x1);
         x1 = x;
         y1 = y;
         return y;
     }
 };
+
+using DcBlocker = DcBlockerOf<float>;
 } // namespace dsp

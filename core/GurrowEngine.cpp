@@ -1,6 +1,6 @@
 #include "core/GurrowEngine.h"
 
-#include "core/FloatMath.h"
+#include "core/GurrowChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,37 +8,44 @@
 void GurrowEngine::prepare (double newSampleRate, int)
 {
     sampleRate = static_cast<float> (newSampleRate);
-    leftChannel.prepare (sampleRate);
-    rightChannel.prepare (sampleRate);
+    channels.prepare (sampleRate);
     smoother.primed = false;
+
+    const float sr = sampleRate;
+    shared.sampleRate = sr;
+    shared.envAttackK = 1.0f - std::exp (-1.0f / (0.005f * sr));
+    shared.envReleaseK = 1.0f - std::exp (-1.0f / (0.15f * sr));
+    shared.inLpK = 1.0f - std::exp (-12566.371f / sr); // 2 kHz
+    for (auto* c : { &breathK, &airG, &loopK, &corkK, &dampK })
+        c->clear();
 }
 
 void GurrowEngine::reset()
 {
-    leftChannel.clear();
-    rightChannel.clear();
+    channels.clear();
     bubble = 0.0f;
 }
 
 GurrowEngine::Inspection GurrowEngine::inspect() const
 {
-    return { lfo.phase, breath,          breathTarget,        breathCount,
-             bubble,    bubbleRng.state, leftChannel.lines(), rightChannel.lines() };
+    return { lfo.phase,       lastLfoL,           lastLfoR,          breath, breathTarget, breathCount, bubble,
+             bubbleRng.state, channels.lines (0), channels.lines (1) };
 }
 
 void GurrowEngine::beginBlock()
 {
-    scream = toggleOn (pScream);
-    howl = toggleOn (pPressurebtn);
+    shared.scream = toggleOn (pScream);
+    shared.howl = toggleOn (pPressurebtn);
     bubbleDecay = std::exp (-1.0f / (sampleRate * 0.045f)); // 45 ms
     meterMax = 0.0f;
 }
 
-void GurrowEngine::advanceBreath()
+void GurrowEngine::advanceBreath (const float* v)
 {
     // A new random target every sampleRate / rate samples, approached by a
     // one-pole low-pass at twice the rate.
-    const float rate = smoother.v[pTurbulence] * 30.0f + 3.0f;
+    const float sr = sampleRate;
+    const float rate = v[pTurbulence] * 30.0f + 3.0f;
     const int c = breathCount;
     breathCount = c - 1;
     if (c < 2)
@@ -46,57 +53,108 @@ void GurrowEngine::advanceBreath()
         breathTarget = breathRng.uniform (-1.0f, 1.0f);
         // A non-finite rate (only a non-finite turbulence gives one) would make
         // the conversion undefined; it draws again on the next sample instead.
-        const float interval = sampleRate / std::max (rate, 0.1f);
+        const float interval = sr / std::max (rate, 0.1f);
         breathCount = interval < 2147483520.0f ? static_cast<int> (interval) : 0;
     }
-    breath = lowPassCoeff (rate + rate, sampleRate) * (breathTarget - breath) + breath;
+    const float k = breathK.get (v[pTurbulence],
+                                 [sr] (float t)
+                                 {
+                                     const float r = t * 30.0f + 3.0f;
+                                     return lowPassCoeff (r + r, sr);
+                                 });
+    breath = k * (breathTarget - breath) + breath;
 }
 
-void GurrowEngine::advanceBubble()
+GurrowEngine::Tuning GurrowEngine::tuning (const float* v)
 {
-    // On average 7 x gurgle bubbles a second, each decaying over 45 ms.
-    const float u = bubbleRng.unit();
-    if (smoother.v[pGurgle] * 7.0f / sampleRate > u)
-        bubble = 1.0f;
-    bubble = bubble * bubbleDecay;
+    const float sr = sampleRate;
+    Tuning k;
+    k.lift = lift.get (v[pLiquid], [] (float l) { return dsp::exp2 (l + l); });
+    k.airG = airG.get (v[pAirspeed], [sr] (float s) { return dsp::svfG (500.0f * dsp::exp2 (4.0f * s), sr); });
+    k.loopK = loopK.get (v[pCork], [sr] (float c) { return lowPassCoeff (16000.0f * dsp::exp2 (-4.0f * c), sr); });
+    k.corkK = corkK.get (v[pCork], [sr] (float c) { return lowPassCoeff (20000.0f * dsp::exp2 (-5.0f * c), sr); });
+    k.dampK = dampK.get (v[pEchodamp], [sr] (float d) { return lowPassCoeff ((1.0f - d) * 12000.0f + 500.0f, sr); });
+    return k;
 }
 
-void GurrowEngine::processSample (float& left, float& right)
+void GurrowEngine::stage()
 {
-    const auto& v = smoother.v;
+    const int count = chunkLength;
 
-    const float jitterMod = lfo.advance (v[pPulserate], 0.5f * v[pTurbulence], sampleRate);
-    const float lfoL = lfo.value (0.0f, 0.0f, jitterMod);
-    const float lfoR = lfo.value (0.35f * v[pSpread], 0.0f, jitterMod);
-    lfoLeft = lfoL;
+    // What no panic or guard touches: the LFO, the breath noise, the
+    // generators' draws and the controls' coefficients.
+    float jitterMod[chunkSize];
+    for (int i = 0; i < count; ++i)
+    {
+        const float* v = row (i);
+        jitterMod[i] = lfo.advance (v[pPulserate], 0.5f * v[pTurbulence], sampleRate);
+        lfoAt[0][i] = lfo.phaseAt (0.0f);
+        lfoAt[1][i] = lfo.phaseAt (0.35f * v[pSpread]);
 
-    advanceBreath();
-    advanceBubble();
+        advanceBreath (v);
+        breathAt[i] = breath;
 
-    const float inL = left;
-    const float inR = right;
-    left = leftChannel.process (inL, v, lfoL, breath, bubble, scream, howl, 0.0f, sampleRate);
-    right = rightChannel.process (inR, v, lfoR, -breath, bubble, scream, howl, v[pSpread], sampleRate);
+        // On average 7 x gurgle bubbles a second, each decaying over 45 ms.
+        const float u = bubbleRng.unit();
+        bubbleDue[i] = v[pGurgle] * 7.0f / sampleRate > u;
+
+        whiteL[i] = channels.drawWhite (0);
+        whiteR[i] = channels.drawWhite (1);
+        tuningAt[i] = tuning (v);
+    }
+    lfoSines (jitterMod);
+
+    stageFrom (0);
+}
+
+void GurrowEngine::stageFrom (int from)
+{
+    for (int i = from; i < chunkLength; ++i)
+    {
+        if (bubbleDue[i])
+            bubble = 1.0f;
+        bubble = bubble * bubbleDecay;
+        bubbleAt[i] = bubble;
+    }
+
+    const Channel::Chunk chunk { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1],
+                                 breathAt,      bubbleAt,      whiteL,      whiteR,   tuningAt };
+    channels.front (chunk, from, chunkLength, staged, shared);
+}
+
+void GurrowEngine::processSample (int i, float& left, float& right)
+{
+    const float* v = row (i);
+    const dsp::Pair wet = channels.process ({ v, &tuningAt[i] }, staged[i], shared);
+    const float xiL = left * v[pInput];
+    const float xiR = right * v[pInput];
+    left = dsp::outputStage (dsp::leftOf (wet), xiL, v[pMix], v[pOutput], v[pCeiling]);
+    right = dsp::outputStage (dsp::rightOf (wet), xiR, v[pMix], v[pOutput], v[pCeiling]);
 
     // The soft clippers turn NaN into their limit, so a non-finite input
     // would come out as a finite click and leave the filters poisoned; it
-    // resets the engine like a non-finite output does.
-    if (dsp::isNonFinite (left) || dsp::isNonFinite (right) || dsp::isNonFinite (inL * v[pInput]) ||
-        dsp::isNonFinite (inR * v[pInput]))
+    // resets the engine like a non-finite output does. The rest of the chunk
+    // is staged again from the cleared state.
+    if (dsp::isNonFinite (left) || dsp::isNonFinite (right) || dsp::isNonFinite (xiL) || dsp::isNonFinite (xiR))
     {
         reset();
         left = 0.0f;
         right = 0.0f;
+        bubbleAt[i] = 0.0f; // what the trace sees after this sample
+        stageFrom (i + 1);
     }
 
-    meterMax = std::max (meterMax, leftChannel.level);
+    meterMax = std::max (meterMax, dsp::leftOf (channels.level));
+    lastLfoL = lfoAt[0][i];
+    lastLfoR = lfoAt[1][i];
 }
 
-void GurrowEngine::traceValues (float& lfoPoint, float& modPoint) const
+void GurrowEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
-    const auto& v = smoother.v;
-    lfoPoint = v[pAirflow] * lfoLeft;
-    modPoint = std::clamp (v[pGurgle] * bubble + (v[pSwirl] * lfoLeft + v[pTurbulence] * breath), -1.0f, 1.0f);
+    const float* v = row (i);
+    lfoPoint = v[pAirflow] * lfoAt[0][i];
+    modPoint =
+        std::clamp (v[pGurgle] * bubbleAt[i] + (v[pSwirl] * lfoAt[0][i] + v[pTurbulence] * breathAt[i]), -1.0f, 1.0f);
 }
 
 void GurrowEngine::publishBlock() { readout.engineMeter.exchange (meterMax); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/CachedCoefficient.h"
 #include "core/DelayLine.h"
 #include "core/EngineFrame.h"
 #include "core/EnvFollower.h"
 #include "core/OnePole.h"
 #include "core/ParamDef.h"
 #include "core/Rng.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <cstdint>
@@ -68,6 +70,128 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
+    /** What a channel is handed per block: the rate, the two buttons and the
+        rate's fixed one-pole steps. */
+    struct Shared
+    {
+        float sampleRate;
+        bool scream, howl;
+        float envAttackK;  // 5 ms
+        float envReleaseK; // 150 ms
+        float inLpK;       // 2 kHz
+    };
+
+    /** Coefficients both channels share that follow one smoothed control
+        each; worked out once per sample for both channels, and only when
+        their control moves. */
+    struct Tuning
+    {
+        float lift;  // 2^(2 liquid), the pitch's rise
+        float airG;  // the air band's filter coefficient
+        float loopK; // the pipes' cork low-pass step
+        float corkK; // the output cork low-pass step
+        float dampK; // the echo's damping step
+    };
+
+    /** The signal chain of both channels, side by side (dsp::Pair: lane 0
+        left, lane 1 right): input envelope, pitch, breath excitation, the
+        two pipes, body, whistle, sub, glass, overdrive, cork, echo and DC
+        blocker; the engine adds the output stage and the guard. Per sample,
+        in two steps: front() runs everything that never depends on the
+        channels' own output (the envelope, the pitch, the excitation and
+        every filter it feeds, with their tangents and the sub tone's sine),
+        which the engine stages a chunk ahead; process() runs the two pipes
+        and what follows them. Both channels seed their noise alike, so they
+        draw the same white noise. Defined in core/GurrowChannel.h. */
+    class Channel
+    {
+    public:
+        /** One sample's inputs to process(): v the smoothed values, k the
+            sample's shared coefficients. The right channel's echo is
+            lengthened by the stereo spread. */
+        struct Input
+        {
+            const float* v;
+            const Tuning* k;
+        };
+
+        /** What front() hands to process(): the pipes' drive and period, and
+            the four parts that join the resonator in the body, scaled. */
+        struct Staged
+        {
+            dsp::Pair drive, period;
+            dsp::Pair hollowPart, whistlePart, subPart, glassPart;
+        };
+
+        /** A chunk's inputs to front(), one entry per sample: each channel's
+            input as received, LFO value and white-noise draw, v the smoothed
+            values, breath the engine's breath noise (the right channel takes
+            it inverted), bubble the bubble envelope, k the shared
+            coefficients. */
+        struct Chunk
+        {
+            const float* left;
+            const float* right;
+            const Row* v;
+            const float* lfoLeft;
+            const float* lfoRight;
+            const float* breath;
+            const float* bubble;
+            const float* whiteLeft;
+            const float* whiteRight;
+            const Tuning* k;
+        };
+
+        /** Sizes the lines for the rate (the pipes reach down to 20 Hz, the
+            echo holds 0.6 s) and clears everything but the noise generators. */
+        void prepare (float sampleRate);
+
+        /** Zeroes the lines' contents and the filter states; lengths, write
+            positions and the noise generators stay. */
+        void clear();
+
+        /** This sample's white noise of channel c (0 left, 1 right), -1..1. */
+        float drawWhite (int c) { return rng[c].uniform (-1.0f, 1.0f); }
+
+        /** Samples from .. to - 1 of the chunk: the part of the chain that
+            never depends on the channels' own output, written to staged. */
+        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
+
+        /** The pipes and the rest of the chain; returns the DC-blocked signals. */
+        dsp::Pair process (const Input& in, const Staged& st, const Shared& shared);
+
+        struct Lines
+        {
+            int openLength, closedLength, echoLength;
+            int openPos, closedPos, echoPos;
+        };
+
+        /** Channel c's lines (0 left, 1 right). */
+        Lines lines (int c) const;
+
+        dsp::Pair level {}; ///< magnitude of the last resonator outputs (the left one is the engine's meter)
+
+    private:
+        void clearState();
+
+        dsp::DelayLine openLine[2];   // open pipe: all harmonics
+        dsp::DelayLine closedLine[2]; // closed pipe: inverted at half the length, odd harmonics
+        dsp::DelayLine echoLine[2];
+        dsp::Pair openLp {}; // loop low-passes of the two pipes
+        dsp::Pair closedLp {};
+        dsp::Pair corkLp {};
+        dsp::Pair echoLp {}; // echo damping
+        dsp::Pair inLp {};   // 2 kHz low-pass of the gained input
+        dsp::SvfPair air;    // band of the breath noise
+        dsp::SvfPair hollow; // body resonance at half the pitch
+        dsp::SvfPair whistleFilter;
+        dsp::SvfPair glassLow, glassMid, glassHigh; // glass modes at 5.52, 10.8 and 17.86 times the pitch
+        dsp::Pair env {};                           // envelope of the gained input
+        dsp::DcPair dc;
+        dsp::Pair subPhase {};                                    // [0, 1)
+        dsp::Rng rng[2] { dsp::Rng { 4242 }, dsp::Rng { 4242 } }; // white noise; runs on for the channels' life
+    };
+
     /** Sizes the three lines of each channel for the rate and clears all
         signal state; the modulation sources run on. */
     void prepare (double sampleRate, int blockSize) override;
@@ -76,21 +200,18 @@ public:
         the filters and the bubble envelope. */
     void reset() override;
 
-    /** The state that outlives blocks, panics and preparation, copied out
-        for tests and diagnostics. */
+    /** A copy of the state that tests and diagnostics look at: what
+        outlives blocks, panics and preparation. */
     struct Inspection
     {
-        struct Lines
-        {
-            int openLength, closedLength, echoLength;
-            int openPos, closedPos, echoPos;
-        };
+        using Lines = Channel::Lines;
 
         float lfoPhase;
-        float breath;       ///< smoothed breath noise, about -1..1
-        float breathTarget; ///< the breath's current random target
-        int breathCount;    ///< samples left until the next target
-        float bubble;       ///< bubble envelope, 0..1
+        float lfoLeft, lfoRight; ///< the LFO values the channels got on the last sample
+        float breath;            ///< smoothed breath noise, about -1..1
+        float breathTarget;      ///< the breath's current random target
+        int breathCount;         ///< samples left until the next target
+        float bubble;            ///< bubble envelope, 0..1
         int32_t bubbleRngState;
         Lines left, right;
     };
@@ -100,59 +221,6 @@ public:
 private:
     friend class EngineFrame<GurrowEngine>;
 
-    /** One channel's signal chain, run once per sample: input envelope,
-        pitch, breath excitation, the two pipes, body, whistle, sub, glass,
-        overdrive, cork, echo, DC blocker and the output stage. Both channels
-        seed their noise alike, so they draw the same white noise. */
-    class Channel
-    {
-    public:
-        /** Sizes the lines for the rate (the pipes reach down to 20 Hz, the
-            echo holds 0.6 s) and clears everything but the noise generator. */
-        void prepare (float sampleRate);
-
-        /** Zeroes the lines' contents and the filter states; lengths, write
-            positions and the noise generator stay. */
-        void clear();
-
-        /** One sample. lfo is this channel's LFO value (-1..1), noise the
-            breath noise (inverted for the right channel), spread 0 on the
-            left and the stereo spread on the right (it lengthens the echo). */
-        float process (float x,
-                       const float* v,
-                       float lfo,
-                       float noise,
-                       float bubble,
-                       bool scream,
-                       bool howl,
-                       float spread,
-                       float sampleRate);
-
-        Inspection::Lines lines() const;
-
-        float level = 0.0f; ///< magnitude of the last resonator output (the engine's meter)
-
-    private:
-        void clearState();
-
-        dsp::DelayLine openLine;   // open pipe: all harmonics
-        dsp::DelayLine closedLine; // closed pipe: inverted at half the length, odd harmonics
-        dsp::DelayLine echoLine;
-        dsp::OnePole openLp; // loop low-passes of the two pipes
-        dsp::OnePole closedLp;
-        dsp::OnePole corkLp;
-        dsp::OnePole echoLp; // echo damping
-        dsp::OnePole inLp;   // 2 kHz low-pass of the gained input
-        dsp::Svf air;        // band of the breath noise
-        dsp::Svf hollow;     // body resonance at half the pitch
-        dsp::Svf whistleFilter;
-        dsp::Svf glassLow, glassMid, glassHigh; // glass modes at 5.52, 10.8 and 17.86 times the pitch
-        float env = 0.0f;                       // envelope of the gained input
-        dsp::DcBlocker dc;
-        float subPhase = 0.0f; // [0, 1)
-        dsp::Rng rng { 4242 }; // white noise; runs on for the channel's life
-    };
-
     /** The step 1 - e^(-2 pi fc / sampleRate) of a one-pole low-pass at
         cutoffHz, held at 1 Hz or above. */
     static float lowPassCoeff (float cutoffHz, float sampleRate)
@@ -160,16 +228,21 @@ private:
         return 1.0f - dsp::onePolePole (std::max (cutoffHz, 1.0f), sampleRate);
     }
 
-    // Per-block and per-sample work, called by the frame's block skeleton.
+    // Called by the frame's block skeleton.
     void beginBlock();
-    void processSample (float& left, float& right);
-    void traceValues (float& lfoPoint, float& modPoint) const;
+    void stage();
+    void processSample (int i, float& left, float& right);
+    void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
-    void advanceBreath();
-    void advanceBubble();
+    void advanceBreath (const float* v);
+    Tuning tuning (const float* v);
 
-    Channel leftChannel, rightChannel;
+    /** The bubble envelope and both channels' front ends from sample `from`
+        to the chunk's end. */
+    void stageFrom (int from);
+
+    Channel channels; // both, side by side
 
     dsp::Rng breathRng { 77 };
     float breath = 0.0f;
@@ -179,12 +252,24 @@ private:
     dsp::Rng bubbleRng { 31337 };
     float bubble = 0.0f;
 
+    Shared shared { 44100.0f, false, false, 0.0f, 0.0f, 0.0f };
+    dsp::CachedCoefficient breathK, lift, airG, loopK, corkK, dampK;
+
     // Per block.
-    bool scream = false;
-    bool howl = false;
     float bubbleDecay = 0.0f;
     float meterMax = 0.0f;
 
-    // The last sample's left LFO value, for the traces.
-    float lfoLeft = 0.0f;
+    // The chunk being processed: its modulation, coefficients and staged
+    // front ends. A bubble is due on a sample whose draw says so.
+    float breathAt[chunkSize] {};
+    bool bubbleDue[chunkSize] {};
+    float bubbleAt[chunkSize] {};
+    float whiteL[chunkSize] {};
+    float whiteR[chunkSize] {};
+    Tuning tuningAt[chunkSize] {};
+    Channel::Staged staged[chunkSize] {};
+
+    // The last sample's LFO values, for inspection.
+    float lastLfoL = 0.0f;
+    float lastLfoR = 0.0f;
 };

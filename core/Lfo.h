@@ -45,15 +45,33 @@ struct Lfo
         sample-and-hold. */
     float value (float offset, float shape, float jitterMod) const
     {
-        const float p = (phase + offset) - std::floor (phase + offset);
-        const float s = shape > 0.0f ? std::min (shape, 4.0f) : 0.0f; // NaN reads as 0 too
-        const int i = std::min (static_cast<int> (s), 3);
+        const float p = phaseAt (offset);
+        return valueAt (p, shape, jitterMod, needsSine (shape) ? std::sin (twoPi * p) : 0.0f);
+    }
+
+    /** A channel's phase, the LFO phase plus offset (in cycles), in [0, 1). */
+    float phaseAt (float offset) const { return (phase + offset) - std::floor (phase + offset); }
+
+    /** Whether value() at this shape takes the sine. */
+    static bool needsSine (float shape) { return waveIndex (clampShape (shape)) == 0; }
+
+    /** value() from the channel's phase p and, where the shape takes it, its
+        sine sin(2 pi p), worked out apart so that a block's sines can run
+        back to back. The sample-and-hold reads the held values as they are
+        now. */
+    float valueAt (float p, float shape, float jitterMod, float sine) const
+    {
+        const float s = clampShape (shape);
+        const int i = waveIndex (s);
         const float f = s - static_cast<float> (i);
-        const float w = wave (i, p) * (1.0f - f) + wave (i + 1, p) * f;
+        const float w = (i == 0 ? sine : wave (i, p)) * (1.0f - f) + wave (i + 1, p) * f;
         return std::clamp (w + 0.6f * jitterMod, -1.0f, 1.0f);
     }
 
 private:
+    static float clampShape (float shape) { return shape > 0.0f ? std::min (shape, 4.0f) : 0.0f; } // NaN reads as 0 too
+    static int waveIndex (float s) { return std::min (static_cast<int> (s), 3); }
+
     float wave (int index, float p) const
     {
         switch (index)

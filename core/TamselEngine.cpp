@@ -1,57 +1,131 @@
 #include "core/TamselEngine.h"
 
+#include "core/TamselChannel.h"
+
 #include <algorithm>
 #include <cmath>
 
 void TamselEngine::prepare (double newSampleRate, int)
 {
     sampleRate = static_cast<float> (newSampleRate);
+    shared.sampleRate = sampleRate;
 
     // Half a second of feedback line, never shorter than 8 samples.
     const int length = std::max (8, static_cast<int> (sampleRate * 0.5f));
-    left.prepare (length);
-    right.prepare (length);
+    channels.prepare (length);
 
     smoother.primed = false;
 }
 
 void TamselEngine::reset()
 {
-    left.clear();
-    right.clear();
+    channels.clear (0);
+    channels.clear (1);
+}
+
+TamselEngine::Inspection TamselEngine::inspect() const
+{
+    auto channelState = [this] (int c)
+    {
+        const auto& line = channels.delay[c];
+        const int n = line.length();
+        const float last = n > 0 ? line.line[static_cast<size_t> ((line.writePos + n - 1) % n)] : 0.0f;
+        return Inspection::ChannelState {
+            n, line.writePos, last, channels.pinchHeld[c], channels.squeakOut[c], channels.fbSig[c], channels.env[c]
+        };
+    };
+    return { lfo.phase, lastLfoL, lastLfoR, channelState (0), channelState (1) };
 }
 
 void TamselEngine::beginBlock()
 {
-    scream = toggleOn (pScream);
-    respeak = toggleOn (pRespeak);
+    shared = { sampleRate, toggleOn (pScream), toggleOn (pRespeak) };
     squeakPeak = 0.0f;
     feedbackPeak = 0.0f;
 }
 
-void TamselEngine::processSample (float& l, float& r)
+void TamselEngine::stage()
 {
-    const auto& v = smoother.v;
+    const int count = chunkLength;
 
-    const float jitterMod = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
-    lfoLeft = lfo.value (0.0f, v[pShape], jitterMod);
-    lfoRight = lfo.value (0.5f * v[pSpread], v[pShape], jitterMod);
+    for (int i = 0; i < count; ++i)
+    {
+        const float* v = row (i);
+        const float jitterMod = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
+        lfoAt[0][i] = lfo.value (0.0f, v[pShape], jitterMod);
+        lfoAt[1][i] = lfo.value (0.5f * v[pSpread], v[pShape], jitterMod);
 
-    l = left.process (l, smoother, lfoLeft, scream, respeak, sampleRate);
-    r = right.process (r, smoother, lfoRight, scream, respeak, sampleRate);
+        // The quantiser's steps depend on "pinch" alone: worked out again
+        // only when its smoothed value moves.
+        const float pinch = v[pPinch];
+        if (pinch > 0.001f)
+            pinchAt[i] = pinchSteps.get (pinch, [] (float p) { return dsp::exp2 (p * -13.0f + 15.0f); });
+    }
 
-    // The meters follow the left channel only.
-    squeakPeak = std::max (squeakPeak, std::abs (left.squeakOut));
-    feedbackPeak = std::max (feedbackPeak, std::abs (left.fbSig));
+    stageFrom (0);
 }
 
-void TamselEngine::traceValues (float& lfoPoint, float& modPoint) const
+void TamselEngine::stageFrom (int from)
+{
+    channels.front (
+        { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1] }, from, chunkLength, staged, shared);
+}
+
+float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
+{
+    const float xin = x * v[pInput];
+
+    // A non-finite signal clears the channel. The gained input counts too:
+    // otherwise the envelope would keep a NaN or an infinity for good and pin
+    // both filters to their top cutoff.
+    if (dsp::isNonFinite (wet) || dsp::isNonFinite (xin))
+    {
+        channels.clear (c);
+        wet = 0.0f;
+
+        // The rest of the chunk again: this channel from its cleared state
+        // (which the trace sees after this sample), the other from where it
+        // stood after this sample.
+        const int other = 1 - c;
+        staged[i].env[c] = 0.0f;
+        staged[i].ringPhase[c] = 0.0f;
+        channels.env[other] = staged[i].env[other];
+        channels.ringPhase[other] = staged[i].ringPhase[other];
+        stageFrom (i + 1);
+    }
+
+    // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
+    // mix would come out as a full-scale click: such a sample is silent, as is
+    // one that the gains or the ceiling make non-finite.
+    const float mixed = dsp::mixAndGain (wet, xin, v[pMix], v[pOutput]);
+    const float out = dsp::ceilingClip (mixed, v[pCeiling]);
+    return dsp::isNonFinite (mixed) || dsp::isNonFinite (out) ? 0.0f : out;
+}
+
+void TamselEngine::processSample (int i, float& l, float& r)
+{
+    const float* v = row (i);
+    const Channel::Input in { dsp::pair (l, r), v, dsp::pair (lfoAt[0][i], lfoAt[1][i]), pinchAt[i] };
+    const dsp::Pair wet = channels.process (in, staged[i], shared);
+    l = finish (i, 0, l, v, dsp::leftOf (wet));
+    r = finish (i, 1, r, v, dsp::rightOf (wet));
+    lastLfoL = lfoAt[0][i];
+    lastLfoR = lfoAt[1][i];
+
+    // The meters follow the left channel only.
+    squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.squeakOut)));
+    feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (channels.fbSig)));
+}
+
+void TamselEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
     // The LFO at its depth, and the filter sweep (LFO plus envelope squelch)
     // in units of 6 octaves.
-    const auto& v = smoother.v;
+    const float* v = row (i);
+    const float lfoLeft = lfoAt[0][i];
     lfoPoint = lfoLeft * v[pDepth];
-    modPoint = std::clamp (v[pSweep] * (lfoLeft * v[pDepth]) + (left.env.e * v[pSquelch]) * 4.0f, -1.0f, 1.0f);
+    modPoint = std::clamp (
+        v[pSweep] * (lfoLeft * v[pDepth]) + (dsp::leftOf (staged[i].env) * v[pSquelch]) * 4.0f, -1.0f, 1.0f);
 }
 
 void TamselEngine::publishBlock()

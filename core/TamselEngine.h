@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CachedCoefficient.h"
 #include "core/DelayLine.h"
 #include "core/EngineFrame.h"
 #include "core/EnvFollower.h"
 #include "core/ParamDef.h"
 #include "core/Rng.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <vector>
@@ -61,63 +63,149 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
-    /** One channel's signal chain, input gain to output stage. */
+    /** What a channel is handed per block: the rate and the two modes. */
+    struct Shared
+    {
+        float sampleRate;
+        bool scream, respeak;
+    };
+
+    /** The signal chain of both channels, input gain up to the DC blocker;
+        the engine adds the output stage and the non-finite guard. Per
+        sample, in two steps: front() runs, for one channel, the part that
+        never depends on the channel's own output (the envelope, the cutoffs
+        with their base-2 powers and tangents, the phaser coefficient, the
+        ring modulator's sine), which the engine stages a chunk ahead;
+        process() runs the rest for both channels side by side (dsp::Pair:
+        lane 0 left, lane 1 right), from the feedback tap to the DC blocker.
+        A channel clears on its own (clear (c)). Defined in
+        core/TamselChannel.h. */
     class Channel
     {
     public:
-        /** Message thread / prepare: a new feedback line of lengthSamples, all
-            clear, write position 0. */
+        /** One sample's inputs to process(): x each channel's input as
+            received, v the smoothed values, lfo each channel's LFO value in
+            [-1, 1], and the quantiser's steps per unit (2^(15 - 13 pinch),
+            read only while "pinch" is on). */
+        struct Input
+        {
+            dsp::Pair x;
+            const float* v;
+            dsp::Pair lfo;
+            float pinchSteps;
+        };
+
+        /** What front() hands to process(): each channel's envelope and ring
+            phase after this sample, the coefficients of the two filters and
+            the resonator (a1..a3 per channel, the damping k shared), the
+            phaser's all-pass coefficient and the ring modulator's sine. A
+            stage that is off leaves its values unused. */
+        struct Staged
+        {
+            dsp::Pair env, ringPhase;
+            dsp::SvfPairCoefficients filter1, filter2, squeak;
+            float k1, k2, squeakK;
+            dsp::Pair allpassA, ringSin;
+        };
+
+        /** A chunk's inputs to front(), one entry per sample: each channel's
+            input as received and LFO value, v the smoothed values. */
+        struct Chunk
+        {
+            const float* left;
+            const float* right;
+            const Row* v;
+            const float* lfoLeft;
+            const float* lfoRight;
+        };
+
+        /** Message thread / prepare: new feedback lines of lengthSamples, all
+            clear, write positions 0. */
         void prepare (int lengthSamples);
 
-        /** Clears the signal state and the delay contents. The delay length,
-            the write position and the noise generator stay. */
-        void clear();
+        /** Clears channel c's signal state and delay contents (0 left, 1
+            right). The delay length, the write position and the noise
+            generator stay. */
+        void clear (int c);
 
-        /** One sample: x as received, smoother the engine's smoothed parameters, lfo
-            this channel's LFO value in [-1, 1]. Returns the final output
-            sample, which is always finite. */
-        template<class Smoother>
-        float process (float x, const Smoother& smoother, float lfo, bool scream, bool respeak, float sampleRate);
+        /** Samples from .. to - 1 of the chunk: the part of the chain that
+            never depends on the channels' own output, written to staged. */
+        void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
-        dsp::Svf filter1;      ///< cutoff from "cutoff1"
-        dsp::Svf filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
-        dsp::Svf squeakFilter; ///< the squeak resonator
-        float allpass[4] {};   ///< phaser stage states
-        float phaserFb = 0.0f; ///< soft-clipped last phaser stage output
-        dsp::DelayLine delay;  ///< feedback line; half a second
-        float fbLowpass = 0.0f;
-        dsp::EnvFollower env;   ///< envelope of the gained input
-        dsp::DcBlocker dc;      ///< before the output stage
-        float pinchHeld = 0.0f; ///< value held by the pinch sample-and-hold
-        float pinchCount = 0.0f;
-        float ringPhase = 0.0f; ///< ring modulator phase, [0, 1)
-        float squeakOut = 0.0f; ///< last resonator output (squeakPeak)
-        float fbSig = 0.0f;     ///< last feedback signal (feedbackPeak)
-        dsp::Rng rng { 99 };    ///< noise that keeps a hot feedback loop alive
+        /** The rest of the sample for both channels; returns the DC-blocked
+            signals, which may be non-finite (the engine's guard decides). */
+        dsp::Pair process (const Input& in, const Staged& st, const Shared& shared);
+
+        // The front end's state, both channels side by side.
+        dsp::Pair env {};       ///< envelope of the gained input
+        dsp::Pair ringPhase {}; ///< ring modulator phase, [0, 1)
+
+        // Per channel: the feedback line and its noise.
+        dsp::DelayLine delay[2];                              ///< feedback line; half a second
+        dsp::Rng rng[2] { dsp::Rng { 99 }, dsp::Rng { 99 } }; ///< noise that keeps a hot feedback loop alive
+
+        // Both channels side by side.
+        dsp::SvfPair filter1;      ///< cutoff from "cutoff1"
+        dsp::SvfPair filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
+        dsp::SvfPair squeakFilter; ///< the squeak resonator
+        dsp::Pair allpass[4] {};   ///< phaser stage states
+        dsp::Pair phaserFb {};     ///< soft-clipped last phaser stage output
+        dsp::Pair fbLowpass {};
+        dsp::DcPair dc;         ///< before the output stage
+        dsp::Pair pinchHeld {}; ///< value held by the pinch sample-and-hold
+        dsp::Pair pinchCount {};
+        dsp::Pair squeakOut {}; ///< last resonator output (squeakPeak)
+        dsp::Pair fbSig {};     ///< last feedback signal (feedbackPeak)
     };
 
     void prepare (double sampleRate, int blockSize) override;
     void reset() override;
 
-    const Channel& channel (int index) const { return index == 0 ? left : right; }
+    /** A copy of the state that tests and diagnostics look at. */
+    struct Inspection
+    {
+        struct ChannelState
+        {
+            int delayLength, writePos;
+            float lastWritten; ///< the value last written into the feedback line
+            float pinchHeld, squeakOut, fbSig, env;
+        };
 
-    /** The LFO values the two channels got on the last sample. */
-    float lfoValue (int index) const { return index == 0 ? lfoLeft : lfoRight; }
+        float lfoPhase;
+        float lfoLeft, lfoRight; ///< the LFO values the channels got on the last sample
+        ChannelState left, right;
+    };
+
+    Inspection inspect() const;
 
 private:
     friend class EngineFrame<TamselEngine>;
 
-    // Per-block and per-sample work, called by the frame's block skeleton.
+    // Called by the frame's block skeleton.
     void beginBlock();
-    void processSample (float& left, float& right);
-    void traceValues (float& lfoPoint, float& modPoint) const;
+    void stage();
+    void processSample (int i, float& left, float& right);
+    void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
-    Channel left, right;
-    bool scream = false; // raw toggles, fixed for the block
-    bool respeak = false;
-    float lfoLeft = 0.0f;
-    float lfoRight = 0.0f;
+    /** Runs both channels' front ends from sample `from` to the chunk's end. */
+    void stageFrom (int from);
+
+    /** The output stage and the guard: a non-finite signal clears the
+        channel, which passes its dry signal for this sample and stages the
+        rest of the chunk again from the cleared state. */
+    float finish (int i, int c, float x, const float* v, float wet);
+
+    Channel channels; // both
+    Shared shared { 44100.0f, false, false };
+
+    // The chunk being processed: the quantiser's steps and the staged front ends.
+    float pinchAt[chunkSize] {};
+    Channel::Staged staged[chunkSize] {};
+    float lastLfoL = 0.0f;
+    float lastLfoR = 0.0f;
+
+    dsp::CachedCoefficient pinchSteps;
     float squeakPeak = 0.0f; // block maxima of the left channel
     float feedbackPeak = 0.0f;
 };

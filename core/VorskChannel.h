@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
+inline VorskEngine::Coefficients::Coefficients (float rate)
     : subTrackK (1.0f - dsp::onePolePole (150.0f, rate))
     , subLpK (1.0f - dsp::onePolePole (90.0f, rate))
     , bassK (1.0f - dsp::onePolePole (100.0f, rate))
@@ -22,89 +22,141 @@ inline VorskEngine::Channel::Coefficients::Coefficients (float rate)
 {
 }
 
-template<class Smoother>
-inline VorskEngine::Channel::Sweep
-VorskEngine::Channel::preSweep (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co)
+inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::Pair* staged, const Shared& shared)
 {
-    const auto& v = sm.v;
-    const float xin = x * v[pInput];
+    using dsp::Pair;
+    using dsp::splat;
+    const auto& co = shared.co;
 
-    const float h = xin - lowCutLp.process (xin, co.lowCutK);
-
-    const float driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
-
-    // Sub-octave: a square at half the fundamental, flipped on each upward
-    // zero crossing of the tracked signal and carrying its level.
-    const float track = subTrack.process (driven, co.subTrackK);
-    if (track > 0.0f && subPrev <= 0.0f)
-        subSign = -subSign;
-    subPrev = track;
-    const float subLevel = subEnv.follow (track, 0.01f, 0.001f);
-    const float sub = subLp.process (subLevel * subSign, co.subLpK);
-    const float m = (sub + sub) * v[pSubdeep] + driven;
-
-    const float s = (bassLp.process (m, co.bassK) * v[pSubbass]) * 2.0f + m;
-    const float env = squelchEnv.follow (s, 0.01f, 0.0005f);
-
-    // The LFO adds up to half a unit of resonance through "squeeze"; scream
-    // keeps the filter near self-oscillation and drives into it.
-    const float r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
-    float rq;
-    float u;
-    if (scream)
+    // Three passes, each sample in the order of the chain: everything up to
+    // the filter's sweep; the base-2 powers and tangents back to back; then
+    // the filter itself.
+    Pair u[chunkSize], k[chunkSize], oct[chunkSize];
+    for (int i = from; i < to; ++i)
     {
-        rq = std::min (0.985f, std::max (0.97f, r));
-        u = dsp::softClip (s * 3.0f);
-    }
-    else
-    {
-        rq = std::min (0.985f, r);
-        u = s;
-    }
-    const float k = (rq * -0.98f + 1.0f) * 2.0f;
+        const float* v = c.v[i];
+        const Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
 
-    // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
-    const float oct = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
-    return { u, k, oct };
+        const Pair h = xin - dsp::onePole (lowCutLp, xin, splat (c.lowCutK[i]));
+
+        // The asymmetric pre-drive (dsp::vorsk::preDrive).
+        const float d = v[pZelpdrive];
+        const Pair driven =
+            (dsp::softClip (h * (d * 10.0f + 1.0f) + d * 0.15f) - dsp::softClip (d * 0.15f)) / (d * 2.0f + 1.0f);
+
+        // Sub-octave: a square at half the fundamental, flipped on each upward
+        // zero crossing of the tracked signal and carrying its level.
+        const Pair track = dsp::onePole (subTrack, driven, splat (co.subTrackK));
+        subSign = (track > 0.0f) & (subPrev <= 0.0f) ? -subSign : subSign;
+        subPrev = track;
+        const Pair subLevel = dsp::follow (subEnv, track, 0.01f, 0.001f);
+        const Pair sub = dsp::onePole (subLp, subLevel * subSign, splat (co.subLpK));
+        const Pair m = (sub + sub) * v[pSubdeep] + driven;
+
+        const Pair s = (dsp::onePole (bassLp, m, splat (co.bassK)) * v[pSubbass]) * 2.0f + m;
+        const Pair env = dsp::follow (squelchEnv, s, 0.01f, 0.0005f);
+
+        // The LFO adds up to half a unit of resonance through "squeeze";
+        // scream keeps the filter near self-oscillation and drives into it.
+        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
+        const Pair r = v[pResonance] + ((lfo * 0.5f + 0.5f) * v[pSqueeze]) * 0.5f;
+        Pair rq;
+        if (shared.scream)
+        {
+            rq = dsp::min (splat (0.985f), dsp::max (splat (0.97f), r));
+            u[i] = dsp::softClip (s * 3.0f);
+        }
+        else
+        {
+            rq = dsp::min (splat (0.985f), r);
+            u[i] = s;
+        }
+        k[i] = (rq * -0.98f + 1.0f) * 2.0f;
+
+        // LFO sweep of up to 4 octaves, envelope sweep of up to 20.
+        oct[i] = (lfo * v[pDepth]) * 4.0f + (v[pSquelch] * env) * 20.0f;
+    }
+
+    // The cutoff's base-2 powers and the filter's tangents, each in a loop
+    // of calls alone.
+    Pair g[chunkSize];
+    for (int i = from; i < to; ++i)
+        for (int lane = 0; lane < 2; ++lane)
+            g[i][lane] = dsp::exp2 (oct[i][lane]);
+    for (int i = from; i < to; ++i)
+        g[i] = dsp::svfGAngle (g[i] * c.v[i][pCutoff], shared.sampleRate);
+    for (int i = from; i < to; ++i)
+        for (int lane = 0; lane < 2; ++lane)
+            g[i][lane] = std::tan (g[i][lane]);
+
+    for (int i = from; i < to; ++i)
+    {
+        const dsp::SvfPairCoefficients co (g[i], k[i]);
+        filter.tick (u[i], co.a1, co.a2, co.a3, k[i]);
+
+        // "bandpass" blends low-pass (0), the normalised band-pass lifted by
+        // 1.6 (0.5) and high-pass (1).
+        const float b = c.v[i][pBandpass];
+        const Pair bpN = (filter.band * k[i]) * 1.6f;
+        if (b < 0.5f)
+            staged[i] = (bpN - filter.low) * (b + b) + filter.low;
+        else
+            staged[i] = (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+    }
 }
 
-inline float VorskEngine::Channel::preFilter (const Sweep& sw, float g, float b)
+inline dsp::Pair VorskEngine::Channel::process (const Input& in, const Shared& shared)
 {
-    const float k = sw.k;
-    filter.tick (sw.u, g, k);
-
-    // "bandpass" blends low-pass (0), the normalised band-pass lifted by 1.6
-    // (0.5) and high-pass (1).
-    const float bpN = (filter.band * k) * 1.6f;
-    if (b < 0.5f)
-        return (bpN - filter.low) * (b + b) + filter.low;
-    return (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
-}
-
-template<class Smoother>
-inline float VorskEngine::Channel::post (float x, const Smoother& sm, bool scream, const Coefficients& co)
-{
-    const auto& v = sm.v;
+    const dsp::Pair x = in.x;
+    const float* v = in.v;
+    using dsp::Pair;
+    using dsp::splat;
+    const auto& co = shared.co;
 
     // Punch: boosts only rising transients, where the fast envelope runs ahead
     // of the slow one; by at most 1 + 3 * punch.
-    const float a = std::abs (x);
-    const float cf = punchFast < a ? co.fastAttack : co.fastRelease;
+    const Pair a = dsp::abs (x);
+    const Pair cf = punchFast < a ? splat (co.fastAttack) : splat (co.fastRelease);
     punchFast = (1.0f - cf) * (a - punchFast) + punchFast;
-    const float cs = punchSlow < a ? co.slowAttack : co.slowRelease;
+    const Pair cs = punchSlow < a ? splat (co.slowAttack) : splat (co.slowRelease);
     punchSlow = (1.0f - cs) * (a - punchSlow) + punchSlow;
-    float t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
-    t = t < 0.0f ? 0.0f : std::min (1.5f, t);
-    float y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
+    Pair t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
+    t = t < 0.0f ? splat (0.0f) : dsp::min (splat (1.5f), t);
+    Pair y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
 
-    if (v[pVorsk] > 0.001f)
-        y = dsp::vorsk::saturate (y, v[pVorsk], scream);
-    if (v[pJuice] > 0.001f)
-        y = dsp::vorsk::juice (y, v[pJuice]);
-    if (v[pMorph] > 0.001f)
-        y = dsp::vorsk::morph (y, v[pMorph]);
-    if (v[pClip] > 0.001f)
-        y = dsp::vorsk::hardClip (y, v[pClip]);
+    // Saturation towards a soft-clipped copy (dsp::vorsk::saturate).
+    const float amount = v[pVorsk];
+    if (amount > 0.001f)
+    {
+        const Pair sc = dsp::softClip ((amount * 20.0f + 1.0f) * y);
+        const Pair sat = ((shared.scream ? 0.8f : 0.6f) * sc) / (amount * 1.5f + 1.0f);
+        y = y + (sat - y) * amount;
+    }
+
+    // Sine fold (dsp::vorsk::juice).
+    const float j = v[pJuice];
+    if (j > 0.001f)
+    {
+        const Pair angle = (((j * 6.0f + 1.0f) * y) * dsp::pi) * 0.5f;
+        y = y + (dsp::perLane (angle, [] (float w) { return std::sin (w); }) - y) * j;
+    }
+
+    // Chebyshev T3 (dsp::vorsk::morph).
+    const float morph = v[pMorph];
+    if (morph > 0.001f)
+    {
+        const Pair c = dsp::clamp (y, splat (-1.0f), splat (1.0f));
+        const Pair t3 = c * -3.0f + ((4.0f * c) * c) * c;
+        y = y + (morph * (t3 - y)) * 0.8f;
+    }
+
+    // Hard clip (dsp::vorsk::hardClip).
+    const float q = v[pClip];
+    if (q > 0.001f)
+    {
+        const float level = 1.0f / (q * 6.0f + 1.0f);
+        y = dsp::clamp (y, splat (-level), splat (level)) * (q * 2.0f + 1.0f);
+    }
 
     return dc.process (y);
 }

@@ -12,13 +12,18 @@
 
 namespace dsp::vorsk
 {
+/** The exponent of the LFO's pulse shaping: 1 at pulse 0, 0.08 at pulse 1. */
+inline float pulseExponent (float pulse) { return 1.0f - 0.92f * pulse; }
+
+/** m with the sign of the LFO value s (0 counts as positive). */
+inline float withSignOf (float s, float m) { return s >= 0.0f ? m : -m; }
+
 /** Bends an LFO value s in [-1, 1] towards a square: |s|^(1 - 0.92 * pulse)
-    with the sign of s (0 counts as positive). pulse 0 keeps the sine. */
+    with the sign of s (0 counts as positive). pulse 0 keeps the sine. The
+    engine runs the two steps apart, the powers of a block back to back. */
 inline float pulseShape (float s, float pulse)
 {
-    const float e = 1.0f - 0.92f * pulse;
-    const float m = std::pow (std::abs (s), e);
-    return s >= 0.0f ? m : -m;
+    return withSignOf (s, std::pow (std::abs (s), pulseExponent (pulse)));
 }
 
 /** Compressor threshold: -3 dB at rest, down to -36 dB with squash and vorsk

@@ -17,7 +17,8 @@ void VorskEngine::prepare (double newSampleRate, int)
 
 void VorskEngine::prepareCoefficients()
 {
-    coeffs = Channel::Coefficients (sampleRate);
+    shared.sampleRate = sampleRate;
+    shared.co = Coefficients (sampleRate);
     limiterRelease = std::exp (-1.0f / (sampleRate * 0.06f));
     lowCutK.clear();
     compRelease.clear();
@@ -25,60 +26,79 @@ void VorskEngine::prepareCoefficients()
 
 void VorskEngine::reset()
 {
-    left.clear();
-    right.clear();
+    channels.clear();
     detector = 0.0f;
     limiterGain = 1.0f;
 }
 
+VorskEngine::Inspection VorskEngine::inspect() const
+{
+    return { lfo.phase, lastLfoL, lastLfoR, detector, limiterGain };
+}
+
 void VorskEngine::beginBlock()
 {
-    scream = toggleOn (pScream);
+    shared.scream = toggleOn (pScream);
     limiterOn = toggleOn (pLimiter);
     meterMin = 1.0f;
 }
 
-void VorskEngine::processSample (float& l, float& r)
+void VorskEngine::stage()
 {
-    const auto& v = smoother.v;
-
-    lfo.advance (v[pSpeed], 0.0f, sampleRate);
-    const float sineL = lfo.value (0.0f, 0.0f, 0.0f);
-    const float sineR = lfo.value (0.5f * v[pSpread], 0.0f, 0.0f);
-    const float lfoL = vd::pulseShape (sineL, v[pPulse]);
-    const float lfoR = vd::pulseShape (sineR, v[pPulse]);
+    const int count = chunkLength;
 
     const float rate = sampleRate;
-    coeffs.lowCutK =
-        lowCutK.get (v[pLowcut], [rate] (float hz) { return 1.0f - dsp::onePolePole (std::max (hz, 1.0f), rate); });
+    for (int i = 0; i < count; ++i)
+    {
+        const float* v = row (i);
+        lfo.advance (v[pSpeed], 0.0f, rate);
+        lfoAt[0][i] = lfo.phaseAt (0.0f);
+        lfoAt[1][i] = lfo.phaseAt (0.5f * v[pSpread]);
+        lowCutAt[i] =
+            lowCutK.get (v[pLowcut], [rate] (float hz) { return 1.0f - dsp::onePolePole (std::max (hz, 1.0f), rate); });
+    }
 
-    const auto swL = left.preSweep (l, smoother, lfoL, scream, coeffs);
-    const auto swR = right.preSweep (r, smoother, lfoR, scream, coeffs);
-    const float fcL = dsp::exp2 (swL.oct) * v[pCutoff];
-    const float fcR = dsp::exp2 (swR.oct) * v[pCutoff];
-    const float gL = dsp::svfG (fcL, rate);
-    const float gR = dsp::svfG (fcR, rate);
-    const float preL = left.preFilter (swL, gL, v[pBandpass]);
-    const float preR = right.preFilter (swR, gR, v[pBandpass]);
+    // The sines, then the pulse shaping (vd::pulseShape), its powers in a
+    // loop of calls alone.
+    const float noJitter[chunkSize] {};
+    lfoSines (noJitter);
+    float power[2][chunkSize];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            power[c][i] = std::pow (std::abs (lfoAt[c][i]), vd::pulseExponent (row (i)[pPulse]));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            lfoAt[c][i] = vd::withSignOf (lfoAt[c][i], power[c][i]);
+
+    stageChannels (0);
+}
+
+void VorskEngine::processSample (int i, float& l, float& r)
+{
+    const float* v = row (i);
+    const float rate = sampleRate;
+    const float preL = dsp::leftOf (staged[i]);
+    const float preR = dsp::rightOf (staged[i]);
 
     // Linked compressor; the left channel's LFO pumps the one threshold. The
     // detector attacks in 1 ms (the punch's fast attack pole) and releases
     // with "release".
     const float peak = std::max (std::abs (preL), std::abs (preR));
     const float c = peak > detector
-                        ? coeffs.fastAttack
+                        ? shared.co.fastAttack
                         : compRelease.get (v[pRelease],
                                            [rate] (float ms)
                                            { return std::exp (-1.0f / ((std::max (ms, 0.01f) * 0.001f) * rate)); });
     detector = vd::detectorStep (detector, peak, c);
     const float level = vd::levelDb (detector);
-    const float threshold = vd::thresholdDb (v[pSquash], v[pVorsk], v[pPressure], lfoL);
+    const float threshold = vd::thresholdDb (v[pSquash], v[pVorsk], v[pPressure], lfoAt[0][i]);
     const float slope = vd::slope (vd::ratio (v[pSquash], v[pVorsk]));
     const float gr = vd::gainReductionDb (level - threshold, slope);
     const float gain = dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
 
-    float postL = left.post (preL * gain, smoother, scream, coeffs);
-    float postR = right.post (preR * gain, smoother, scream, coeffs);
+    const dsp::Pair post = channels.process ({ staged[i] * gain, v }, shared);
+    float postL = dsp::leftOf (post);
+    float postR = dsp::rightOf (post);
 
     if (limiterOn)
     {
@@ -95,27 +115,30 @@ void VorskEngine::processSample (float& l, float& r)
 
     // The ceiling's clipper turns NaN into its positive limit, so the guard
     // also looks at what goes into it: a NaN or infinity in the wet or dry
-    // signal would otherwise leave the channel state poisoned for good.
+    // signal would otherwise leave the channel state poisoned for good. The
+    // rest of the chunk is staged again from the cleared channels.
     if (dsp::isNonFinite (l) || dsp::isNonFinite (r) || dsp::isNonFinite (mixedL) || dsp::isNonFinite (mixedR))
     {
         reset();
         l = 0.0f;
         r = 0.0f;
+        stageChannels (i + 1);
     }
 
     // Without reduction the gain is exactly 1, which cannot lower the minimum.
     if (gr > 0.0f)
         meterMin = std::min (meterMin, vd::reductionGain (gr));
 
-    lastLfoL = lfoL;
+    lastLfoL = lfoAt[0][i];
+    lastLfoR = lfoAt[1][i];
     lastGrDb = gr;
 }
 
-void VorskEngine::traceValues (float& lfoPoint, float& modPoint) const
+void VorskEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
-    const auto& v = smoother.v;
-    lfoPoint = v[pDepth] * lastLfoL;
-    modPoint = std::clamp (v[pPressure] * lastLfoL + lastGrDb / -24.0f, -1.0f, 1.0f);
+    const float* v = row (i);
+    lfoPoint = v[pDepth] * lfoAt[0][i];
+    modPoint = std::clamp (v[pPressure] * lfoAt[0][i] + lastGrDb / -24.0f, -1.0f, 1.0f);
 }
 
 void VorskEngine::publishBlock() { readout.engineMeter.exchange (meterMin); }

@@ -5,6 +5,7 @@
 #include "core/EnvFollower.h"
 #include "core/OnePole.h"
 #include "core/ParamDef.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <vector>
@@ -63,69 +64,82 @@ public:
     /** The factory presets; entry 1 is "Init" (every parameter at its default). */
     static const std::vector<FactoryPreset>& presets();
 
-    /** The per-channel signal chain, split around the linked compressor:
-        pre (input gain, low cut, pre-drive, sub-octave, bass boost, swept
-        filter) and post (punch, saturation, juice, morph, clip, DC blocker).
-        pre runs in two steps, preSweep and preFilter, with the cutoff's
-        base-2 power and the filter's tangent between them, so that the engine
-        can put the two channels' maths-library calls side by side and let
-        their latencies overlap. Every step reads the engine's smoothed values
-        (sm.v) and changes only the channel's own state. Defined in
-        core/VorskChannel.h. */
+    /** Values fixed by the sample rate, computed once per prepare: the steps
+        (1 - pole) of the sub-octave's and the bass boost's one-pole
+        low-passes, and the transient envelopes' poles. */
+    struct Coefficients
+    {
+        explicit Coefficients (float sampleRate);
+
+        float subTrackK;               // 150 Hz
+        float subLpK;                  // 90 Hz
+        float bassK;                   // 100 Hz
+        float fastAttack, fastRelease; // 1 ms / 40 ms
+        float slowAttack, slowRelease; // 25 ms / 250 ms
+    };
+
+    /** What a channel is handed per block: the rate, the scream mode and the
+        rate's coefficients. */
+    struct Shared
+    {
+        float sampleRate;
+        bool scream;
+        Coefficients co;
+    };
+
+    /** The signal chain of both channels, side by side (dsp::Pair: lane 0
+        left, lane 1 right), split around the linked compressor. front() is
+        the first half (input gain, low cut, pre-drive, sub-octave, bass
+        boost, swept filter): it never depends on anything after it, so the
+        engine stages it a chunk ahead. process() is the second half on the
+        compressed samples (punch, saturation, juice, morph, clip, DC
+        blocker). Defined in core/VorskChannel.h. */
     class Channel
     {
     public:
-        /** Values both channels share: fixed by the sample rate (computed
-            once per prepare) or by a smoothed control (set by the engine
-            once per sample). */
-        struct Coefficients
+        /** A chunk's inputs to front(), one entry per sample: each channel's
+            input as received and pulse-shaped LFO value, v the smoothed
+            values, lowCutK the low cut's one-pole steps. */
+        struct Chunk
         {
-            explicit Coefficients (float sampleRate);
-
-            float lowCutK = 0.0f;          // one-pole step (1 - pole) of the low cut, per sample
-            float subTrackK;               // one-pole steps: 150 Hz,
-            float subLpK;                  // 90 Hz
-            float bassK;                   // and 100 Hz
-            float fastAttack, fastRelease; // transient envelopes' poles: 1 ms / 40 ms
-            float slowAttack, slowRelease; // 25 ms / 250 ms
+            const float* left;
+            const float* right;
+            const Row* v;
+            const float* lfoLeft;
+            const float* lfoRight;
+            const float* lowCutK;
         };
 
-        /** What preSweep hands to the filter: its input, damping and the
-            sweep in octaves above the "cutoff" control. */
-        struct Sweep
+        /** Samples from .. to - 1 of the chunk: the first half of both
+            channels, written to staged. */
+        void front (const Chunk& chunk, int from, int to, dsp::Pair* staged, const Shared& shared);
+
+        /** One sample's inputs to process(): x the compressed samples, v the
+            smoothed values. */
+        struct Input
         {
-            float u, k, oct;
+            dsp::Pair x;
+            const float* v;
         };
 
-        /** pre up to the filter; x is the input sample as received, lfo this
-            channel's pulse-shaped LFO value. */
-        template<class Smoother>
-        Sweep preSweep (float x, const Smoother& sm, float lfo, bool scream, const Coefficients& co);
+        /** Punch, saturation, juice, morph, clip and the DC blocker. */
+        dsp::Pair process (const Input& in, const Shared& shared);
 
-        /** pre's filter step with the coefficient g = svfG(2^oct * cutoff)
-            and the low/band/high blend b; returns pre's output. */
-        float preFilter (const Sweep& sw, float g, float b);
-
-        /** Punch, saturation, juice, morph, clip and the DC blocker on the
-            compressed sample. */
-        template<class Smoother>
-        float post (float x, const Smoother& sm, bool scream, const Coefficients& co);
-
-        /** Every state back to 0, the sub-octave sign to +1. */
+        /** Every state back to 0, the sub-octave signs to +1. */
         void clear() { *this = Channel {}; }
 
-        dsp::OnePole lowCutLp;       // the low cut is the input minus this
-        dsp::OnePole subTrack;       // 150 Hz low-pass of the driven signal
-        dsp::OnePole subLp;          // 90 Hz low-pass of the sub-octave square
-        dsp::OnePole bassLp;         // 100 Hz low-pass for the bass boost
-        dsp::EnvFollower subEnv;     // level of subTrack
-        dsp::EnvFollower squelchEnv; // level entering the filter
-        float punchFast = 0.0f;      // transient shaper envelopes
-        float punchSlow = 0.0f;
-        dsp::Svf filter;
-        dsp::DcBlocker dc;
-        float subPrev = 0.0f; // previous subTrack value
-        float subSign = 1.0f; // flips on each upward zero crossing of subTrack
+        dsp::Pair lowCutLp {};   // the low cut is the input minus this
+        dsp::Pair subTrack {};   // 150 Hz low-pass of the driven signal
+        dsp::Pair subLp {};      // 90 Hz low-pass of the sub-octave square
+        dsp::Pair bassLp {};     // 100 Hz low-pass for the bass boost
+        dsp::Pair subEnv {};     // level of subTrack
+        dsp::Pair squelchEnv {}; // level entering the filter
+        dsp::Pair punchFast {};  // transient shaper envelopes
+        dsp::Pair punchSlow {};
+        dsp::SvfPair filter;
+        dsp::DcPair dc;
+        dsp::Pair subPrev {};                  // previous subTrack value
+        dsp::Pair subSign = dsp::splat (1.0f); // flips on each upward zero crossing of subTrack
     };
 
     VorskEngine();
@@ -133,31 +147,57 @@ public:
     void prepare (double sampleRate, int blockSize) override;
     void reset() override;
 
+    /** A copy of the state that tests and diagnostics look at. */
+    struct Inspection
+    {
+        float lfoPhase;
+        float lfoLeft, lfoRight; ///< the shaped LFO values the channels got on the last sample
+        float detector;          ///< the compressor's linked peak detector
+        float limiterGain;
+    };
+
+    Inspection inspect() const;
+
 private:
     friend class EngineFrame<VorskEngine>;
 
-    // Per-block and per-sample work, called by the frame's block skeleton.
+    // Called by the frame's block skeleton.
     void beginBlock();
-    void processSample (float& left, float& right);
-    void traceValues (float& lfoPoint, float& modPoint) const;
+    void stage();
+    void processSample (int i, float& left, float& right);
+    void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
     void prepareCoefficients();
 
-    Channel left, right;
+    /** Runs both channels' first halves from sample `from` to the chunk's end. */
+    void stageChannels (int from)
+    {
+        channels.front ({ chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1], lowCutAt },
+                        from,
+                        chunkLength,
+                        staged,
+                        shared);
+    }
+
+    Channel channels;         // both, side by side
     float detector = 0.0f;    // the compressor's linked peak detector
     float limiterGain = 1.0f; // held while the limiter is off
 
-    Channel::Coefficients coeffs { 44100.0f };
+    Shared shared { 44100.0f, false, Coefficients { 44100.0f } };
     float limiterRelease = 0.0f; // 60 ms pole
     dsp::CachedCoefficient lowCutK, compRelease;
 
-    // Per block: the raw toggles and the smallest reduction so far.
-    bool scream = false;
+    // The chunk being processed: its low-cut steps and staged first halves.
+    float lowCutAt[chunkSize] {};
+    dsp::Pair staged[chunkSize] {};
+
+    // Per block: the limiter switch and the smallest reduction so far.
     bool limiterOn = false;
     float meterMin = 1.0f;
 
-    // The last sample's values, for the trace points.
+    // The last sample's values, for the traces and inspection.
     float lastLfoL = 0.0f;
+    float lastLfoR = 0.0f;
     float lastGrDb = 0.0f;
 };

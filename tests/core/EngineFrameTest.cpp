@@ -26,18 +26,20 @@ public:
 
     void beginBlock() { ++blocks; }
 
-    void processSample (float& l, float& r)
+    void stage() {}
+
+    void processSample (int i, float& l, float& r)
     {
-        const auto& v = smoother.v;
+        const float* v = row (i);
         l = dsp::outputStage (l * v[inputGain], l * v[inputGain], v[20], v[outputGain], v[ceilingGain]);
         r = dsp::outputStage (r * v[inputGain], r * v[inputGain], v[20], v[outputGain], v[ceilingGain]);
         ++samples;
     }
 
-    void traceValues (float& lfoPoint, float& modPoint) const
+    void traceValues (int i, float& lfoPoint, float& modPoint) const
     {
         lfoPoint = static_cast<float> (samples);
-        modPoint = smoother.v[7];
+        modPoint = row (i)[7];
     }
 
     void publishBlock() {}

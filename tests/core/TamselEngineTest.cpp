@@ -53,8 +53,8 @@ TEST (TamselEngine, FeedbackLineIsHalfASecondAndAtLeastEightSamples)
     {
         SCOPED_TRACE (c.rate);
         Rig rig (c.rate);
-        EXPECT_EQ (rig.engine.channel (0).delay.length(), c.length);
-        EXPECT_EQ (rig.engine.channel (1).delay.length(), c.length);
+        EXPECT_EQ (rig.engine.inspect().left.delayLength, c.length);
+        EXPECT_EQ (rig.engine.inspect().right.delayLength, c.length);
     }
 }
 
@@ -167,8 +167,8 @@ TEST (TamselEngine, SpreadOffsetsTheRightLfoByHalfACycleAtFull)
             rig.engine.process (&l, &r, 1);
             if (i % 997 == 0)
             {
-                const float lfoL = rig.engine.lfoValue (0);
-                const float lfoR = rig.engine.lfoValue (1);
+                const float lfoL = rig.engine.inspect().lfoLeft;
+                const float lfoR = rig.engine.inspect().lfoRight;
                 if (spread == 0.0f)
                     ASSERT_EQ (lfoR, lfoL);
                 else
@@ -412,11 +412,7 @@ TEST (TamselEngine, PinchHoldsFortyOneSamplesInQuartersAfterAPanic)
     rig.engine.resetPending.exchange (true);
 
     // What this stage hands on is what the feedback line receives.
-    auto lastWritten = [&rig]
-    {
-        const auto& delay = rig.engine.channel (0).delay;
-        return delay.line[static_cast<size_t> ((delay.writePos + delay.length() - 1) % delay.length())];
-    };
+    auto lastWritten = [&rig] { return rig.engine.inspect().left.lastWritten; };
 
     std::vector<float> written, captured;
     for (int i = 0; i < 41 + 41; ++i)
@@ -424,7 +420,7 @@ TEST (TamselEngine, PinchHoldsFortyOneSamplesInQuartersAfterAPanic)
         float x = 0.5f, y = 0.5f;
         rig.engine.process (&x, &y, 1);
         written.push_back (lastWritten());
-        captured.push_back (rig.engine.channel (0).pinchHeld);
+        captured.push_back (rig.engine.inspect().left.pinchHeld);
     }
 
     // Held at 0 (cleared) until the first capture on the 41st sample...
@@ -463,7 +459,7 @@ TEST (TamselEngine, MetersFollowTheLeftChannel)
     l = testSignal (24000, 0.8f); // the smoothed amount falls below 0.001
     r = l;
     rig.run (l, r);
-    const float held = std::abs (rig.engine.channel (0).squeakOut);
+    const float held = std::abs (rig.engine.inspect().left.squeakOut);
     ASSERT_GT (held, 0.0f);
     l = testSignal (512, 0.8f, 9);
     rig.run (l, r);

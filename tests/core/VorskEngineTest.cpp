@@ -248,18 +248,22 @@ TEST (VorskChannel, SubOctaveFlipsOncePerInputPeriod)
     sm.v[VorskEngine::pInput] = 1.0f; // 0 dB
     sm.v[VorskEngine::pSubdeep] = 1.0f;
 
-    VorskEngine::Channel channel;
-    VorskEngine::Channel::Coefficients co (static_cast<float> (rate));
-    co.lowCutK = 1.0f - dsp::onePolePole (sm.v[VorskEngine::pLowcut], static_cast<float> (rate));
+    VorskEngine::Channel channel; // both channels, given the same input
+    const VorskEngine::Shared shared { static_cast<float> (rate),
+                                       false,
+                                       VorskEngine::Coefficients (static_cast<float> (rate)) };
+    const float lowCutK = 1.0f - dsp::onePolePole (sm.v[VorskEngine::pLowcut], static_cast<float> (rate));
 
     const auto input = sine (100.0f, 0.5f, 48000);
     int flips = 0;
-    float sign = channel.subSign;
+    float sign = dsp::leftOf (channel.subSign);
     for (float x : input)
     {
-        channel.preSweep (x, sm, 0.0f, false, co);
-        flips += channel.subSign != sign ? 1 : 0;
-        sign = channel.subSign;
+        const float lfo = 0.0f;
+        dsp::Pair staged;
+        channel.front ({ &x, &x, &sm.v, &lfo, &lfo, &lowCutK }, 0, 1, &staged, shared);
+        flips += dsp::leftOf (channel.subSign) != sign ? 1 : 0;
+        sign = dsp::leftOf (channel.subSign);
     }
     EXPECT_NEAR (flips, 100, 1);
 }

@@ -1,0 +1,252 @@
+#pragma once
+
+// The steps of GurrowEngine::Channel. They live in a header so that the
+// engine's per-sample work inlines them. Every coefficient follows the
+// smoothed parameters sample by sample, in single precision and in the order
+// written, so that renders repeat sample for sample.
+
+#include "core/FloatMath.h"
+#include "core/GurrowEngine.h"
+#include "core/Shaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+inline void GurrowEngine::Channel::prepare (float sampleRate)
+{
+    // The pipes reach down to 20 Hz (sampleRate / 20 samples) with room to spare.
+    const int lineLength = std::max (static_cast<int> (sampleRate / 15.0f), 0) + 8;
+
+    // 0.6 s: enough for the longest echo, 400 ms lengthened by a full spread.
+    int echoLength = static_cast<int> (sampleRate * 0.6f);
+    if (echoLength < 9)
+        echoLength = 8;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        openLine[c].resize (lineLength);
+        closedLine[c].resize (lineLength);
+        echoLine[c].resize (echoLength);
+    }
+
+    clearState();
+}
+
+inline void GurrowEngine::Channel::clear()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        openLine[c].clear();
+        closedLine[c].clear();
+        echoLine[c].clear();
+    }
+    clearState();
+}
+
+inline void GurrowEngine::Channel::clearState()
+{
+    openLp = dsp::Pair {};
+    closedLp = dsp::Pair {};
+    corkLp = dsp::Pair {};
+    echoLp = dsp::Pair {};
+    inLp = dsp::Pair {};
+    air = {};
+    hollow = {};
+    whistleFilter = {};
+    glassLow = {};
+    glassMid = {};
+    glassHigh = {};
+    env = dsp::Pair {};
+    dc = {};
+    subPhase = dsp::Pair {};
+    level = dsp::Pair {};
+}
+
+inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines (int c) const
+{
+    return { openLine[c].length(), closedLine[c].length(), echoLine[c].length(),
+             openLine[c].writePos, closedLine[c].writePos, echoLine[c].writePos };
+}
+
+inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
+{
+    using dsp::Pair;
+    using dsp::splat;
+    using dsp::SvfPairCoefficients;
+    const float sr = shared.sampleRate;
+
+    // Three passes, each sample in the order of the chain: the short
+    // recurrences that the pitch needs; the filters' tangents and the sub
+    // tone's sine, back to back; then the breath excitation and the filters
+    // it rings.
+    Pair xi[chunkSize], pitch[chunkSize], hi[chunkSize], subAngle[chunkSize], blow[chunkSize];
+    for (int i = from; i < to; ++i)
+    {
+        const float* v = c.v[i];
+        const Pair noise = dsp::pair (c.breath[i], -c.breath[i]);
+        xi[i] = dsp::pair (c.left[i], c.right[i]) * v[pInput];
+
+        // Envelope of the gained input: 5 ms up, 150 ms down.
+        const Pair a = dsp::abs (xi[i]);
+        env = (a - env) * (a > env ? splat (shared.envAttackK) : splat (shared.envReleaseK)) + env;
+
+        // Pitch: the base resonance, up to two octaves higher with "liquid",
+        // bent by the LFO, the breath and the bubbles; held within 20..2000 Hz.
+        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
+        Pair f =
+            (c.k[i].lift * v[pDeepres]) * ((c.bubble[i] * 0.3f) * v[pGurgle] +
+                                           ((v[pTurbulence] * 0.04f) * noise + ((v[pSwirl] * 0.08f) * lfo + 1.0f)));
+        f = f < 20.0f ? splat (20.0f) : dsp::min (splat (2000.0f), f);
+        pitch[i] = f;
+
+        const Pair p = (0.5f * f) / sr + subPhase;
+        subPhase = p - dsp::perLane (p, [] (float w) { return std::floor (w); });
+        subAngle[i] = dsp::twoPi * subPhase;
+
+        // What lies above 2 kHz in the input rings the glass.
+        hi[i] = xi[i] - dsp::onePole (inLp, xi[i], splat (shared.inLpK));
+
+        // The sub tone swells with the input.
+        blow[i] = env;
+    }
+
+    // Hollow body an octave below the pitch, the whistle at eight times it,
+    // the glass modes at 5.52, 10.8 and 17.86 times it: the angles first, then
+    // the tangents and the sub tone's sines in a loop of calls alone, then the
+    // coefficients.
+    enum
+    {
+        hollowAt,
+        whistleAt,
+        lowAt,
+        midAt,
+        highAt,
+        subAt,
+        numCalls
+    };
+    Pair angle[numCalls][chunkSize];
+    for (int i = from; i < to; ++i)
+    {
+        const Pair f = pitch[i];
+        const Pair twoPitch = 2.0f * f;
+        const Pair top = splat (0.4f * sr);
+        angle[hollowAt][i] = dsp::svfGAngle (0.5f * f, sr);
+        angle[whistleAt][i] = dsp::svfGAngle (dsp::min (splat (9000.0f), 8.0f * f), sr);
+        angle[lowAt][i] = dsp::svfGAngle (dsp::min (top, twoPitch * 2.76f), sr);
+        angle[midAt][i] = dsp::svfGAngle (dsp::min (top, twoPitch * 5.4f), sr);
+        angle[highAt][i] = dsp::svfGAngle (dsp::min (top, twoPitch * 8.93f), sr);
+        angle[subAt][i] = subAngle[i];
+    }
+
+    Pair value[numCalls][chunkSize];
+    for (int k = hollowAt; k < subAt; ++k)
+        for (int i = from; i < to; ++i)
+            for (int lane = 0; lane < 2; ++lane)
+                value[k][i][lane] = std::tan (angle[k][i][lane]);
+    for (int i = from; i < to; ++i)
+        for (int lane = 0; lane < 2; ++lane)
+            value[subAt][i][lane] = std::sin (angle[subAt][i][lane]);
+
+    SvfPairCoefficients hollowK[chunkSize], whistleK[chunkSize], lowK[chunkSize], midK[chunkSize], highK[chunkSize];
+    for (int i = from; i < to; ++i)
+    {
+        hollowK[i] = SvfPairCoefficients (value[hollowAt][i], 0.06f);
+        whistleK[i] = SvfPairCoefficients (value[whistleAt][i], 0.015f);
+        lowK[i] = SvfPairCoefficients (value[lowAt][i], 0.003f);
+        midK[i] = SvfPairCoefficients (value[midAt][i], 0.003f);
+        highK[i] = SvfPairCoefficients (value[highAt][i], 0.003f);
+    }
+    const Pair* subSine = value[subAt];
+
+    const float screamGain = shared.scream ? 2.0f : 1.0f;
+    const float screamAdd = shared.scream ? 0.03f : 0.0f;
+    const float howlAdd = shared.howl ? 0.04f : 0.0f;
+    for (int i = from; i < to; ++i)
+    {
+        const float* v = c.v[i];
+        const Pair noise = dsp::pair (c.breath[i], -c.breath[i]);
+        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
+        Staged& st = staged[i];
+
+        // Breath: white noise through the air band (500 Hz .. 8 kHz), whose
+        // coefficients both channels share.
+        const auto airK = dsp::Svf::coefficients (c.k[i].airG, 1.2f);
+        air.tick (dsp::pair (c.whiteLeft[i], c.whiteRight[i]),
+                  splat (airK.a1),
+                  splat (airK.a2),
+                  splat (airK.a3),
+                  splat (1.2f));
+
+        // Excitation: the breath, blown by the input envelope, the bubbles and
+        // the two buttons, pulsed by the LFO and the breath noise.
+        const Pair blowEnv = (c.bubble[i] * v[pGurgle]) * 0.5f + (screamAdd + (4.0f * blow[i] + howlAdd));
+        const Pair exc = screamGain * (air.band * ((((noise * v[pTurbulence]) * 0.5f) + 1.0f) *
+                                                   ((lfo * v[pAirflow] + 1.0f) * (blowEnv * v[pBlow]))));
+        st.drive = 0.5f * xi[i] + exc;
+        st.period = sr / pitch[i];
+
+        hollow.tick (st.drive, hollowK[i].a1, hollowK[i].a2, hollowK[i].a3, splat (0.06f));
+        st.hollowPart = ((hollow.band * 0.06f) * v[pHollowbass]) * 6.0f;
+
+        const Pair glassIn = exc * 3.0f + 0.1f * xi[i];
+        whistleFilter.tick (glassIn, whistleK[i].a1, whistleK[i].a2, whistleK[i].a3, splat (0.015f));
+        st.whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * v[pWhistle];
+
+        st.subPart = ((dsp::min (blow[i] * 3.0f, splat (1.0f)) * subSine[i]) * v[pSubblow]) * 0.8f;
+
+        const Pair glassEx = hi[i] * v[pGlassres];
+        glassLow.tick (glassEx, lowK[i].a1, lowK[i].a2, lowK[i].a3, splat (0.003f));
+        glassMid.tick (glassEx, midK[i].a1, midK[i].a2, midK[i].a3, splat (0.003f));
+        glassHigh.tick (glassEx, highK[i].a1, highK[i].a2, highK[i].a3, splat (0.003f));
+        const Pair glass = glassHigh.band * 0.003f + (glassMid.band * 0.003f + (glassLow.band * 0.003f + 0.0f));
+        st.glassPart = (glass * 30.0f) * v[pGlassres];
+    }
+}
+
+inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+{
+    using dsp::Pair;
+    using dsp::splat;
+    const float* v = in.v;
+    const float sr = shared.sampleRate;
+
+    // The two waveguides, one pitch period long (open) and half of it
+    // (closed, inverted), each with the cork's low-pass in its loop. Above a
+    // loop gain of 1 (the pressure button) they howl, held by the clipper.
+    const float loopGain = shared.howl ? 1.03f : 0.985f - 0.3f * v[pNeck];
+    const Pair loopK = splat (in.k->loopK);
+
+    const Pair openTap = dsp::pair (openLine[0].read (st.period[0]), openLine[1].read (st.period[1]));
+    const Pair open = dsp::softClip (dsp::onePole (openLp, openTap, loopK) * loopGain + st.drive);
+    openLine[0].write (open[0]);
+    openLine[1].write (open[1]);
+
+    const Pair half = 0.5f * st.period;
+    const Pair closedTap = dsp::pair (closedLine[0].read (half[0]), closedLine[1].read (half[1]));
+    const Pair closed = dsp::softClip (st.drive - loopGain * dsp::onePole (closedLp, closedTap, loopK));
+    closedLine[0].write (closed[0]);
+    closedLine[1].write (closed[1]);
+
+    const Pair res = ((closed - open) * v[pMorphjuice] + open) * 0.6f;
+    level = dsp::abs (res);
+
+    const Pair body = (((res + st.hollowPart) + st.whistlePart) + st.subPart) + st.glassPart;
+
+    const Pair od = dsp::softClip ((v[pOverdrive] * 10.0f + 1.0f) * body) / (v[pOverdrive] * 1.5f + 1.0f);
+
+    // Cork: 20 kHz open down to 625 Hz fully corked.
+    const Pair y = dsp::onePole (corkLp, od, splat (in.k->corkK));
+
+    // Hollow echo; spread lengthens it on the right by up to a quarter. The
+    // line always keeps 0.2 of its damped output circulating.
+    const Pair spread = dsp::pair (0.0f, v[pSpread]);
+    const Pair echoDelay = (((spread * 0.25f + 1.0f) * v[pEchotime]) * 0.001f) * sr;
+    const Pair echoTap = dsp::pair (echoLine[0].read (echoDelay[0]), echoLine[1].read (echoDelay[1]));
+    const Pair echo = dsp::onePole (echoLp, echoTap, splat (in.k->dampK));
+    const Pair feedback = (v[pHollowecho] * 0.65f + 0.2f) * echo + y;
+    echoLine[0].write (feedback[0]);
+    echoLine[1].write (feedback[1]);
+    const Pair wet = echo * v[pHollowecho] + y;
+
+    return dc.process (wet);
+}
