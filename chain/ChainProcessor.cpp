@@ -39,8 +39,7 @@ juce::AudioProcessorEditor* ChainProcessor::createEditor() { return new ChainEdi
 juce::AudioProcessorValueTreeState::ParameterLayout ChainProcessor::parameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (
-        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "order", 1 }, "Order", orderNames(), 0));
+    layout.add (ParamUtil::choice (juce::ParameterID { "order", 1 }, "Order", orderNames(), 0));
     ParamUtil::addParams (layout, TamselEngine::paramDefs(), prefixes[0], "Tamsel ");
     ParamUtil::addParams (layout, VorskEngine::paramDefs(), prefixes[1], "Vorsk ");
     ParamUtil::addParams (layout, GurrowEngine::paramDefs(), prefixes[2], "Gurrow ");

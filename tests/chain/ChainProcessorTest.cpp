@@ -324,6 +324,15 @@ TEST_F (ChainProcessorTest, RestoredOrderStaysAChoice)
     }
 }
 
+TEST_F (ChainProcessorTest, NonFiniteHostValuesNeverReachTheEngines)
+{
+    chain.setCurrentProgram (4);
+    ChainProcessor same;
+    same.setCurrentProgram (4);
+    same.prepareToPlay (rate, blockSize);
+    ProcessorCases::expectNonFiniteValuesIgnored (chain, same);
+}
+
 TEST_F (ChainProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
 {
     ProcessorCases::expectFpStateKept (chain, "t_bypass");

@@ -398,6 +398,13 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
     }
 }
 
+TYPED_TEST (SingleProcessorTest, NonFiniteHostValuesNeverReachTheEngine)
+{
+    typename TestFixture::Processor same { Deliverable<TypeParam>::layout() };
+    same.prepareToPlay (rate, blockSize);
+    ProcessorCases::expectNonFiniteValuesIgnored (this->processor, same);
+}
+
 TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
 {
     ProcessorCases::expectFpStateKept (this->processor, "bypass");

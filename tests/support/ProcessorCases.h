@@ -7,6 +7,8 @@
 #if defined(__SSE__) || defined(_M_X64)
 #include <xmmintrin.h>
 #endif
+#include <limits>
+#include <string>
 #include <vector>
 
 /** What the processor tests share: a test signal, host blocks and the bus
@@ -93,6 +95,64 @@ inline void expectRestored (const std::vector<float>& restored, const std::vecto
     ASSERT_EQ (restored.size(), saved.size());
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_FLOAT_EQ (restored[i], saved[i]) << "parameter " << i;
+}
+
+/** Every parameter of a processor as the host reads it (its normalised
+    value) and as the engines read it (the tree's raw value), in parameter
+    order. */
+struct Values
+{
+    std::vector<float> host, raw;
+};
+
+template<class Processor>
+Values values (Processor& p)
+{
+    Values v;
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+        {
+            v.host.push_back (ranged->getValue());
+            v.raw.push_back (p.apvts.getRawParameterValue (ranged->getParameterID())->load());
+        }
+    return v;
+}
+
+/** NaN and the infinities handed to every parameter of p, as a host would
+    hand them over, change nothing: p renders exactly what `same`, a
+    processor in the same state that never saw them, renders. */
+template<class Processor>
+void expectNonFiniteValuesIgnored (Processor& p, Processor& same)
+{
+    const auto before = values (p);
+    for (auto* param : p.getParameters())
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() })
+        {
+            param->setValueNotifyingHost (bad);
+            param->beginChangeGesture();
+            param->setValue (bad);
+            param->endChangeGesture();
+        }
+    const auto after = values (p);
+    EXPECT_EQ (after.host, before.host);
+    EXPECT_EQ (after.raw, before.raw);
+
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto a = block (2, 512);
+        auto b = a;
+        p.processBlock (a, midi);
+        same.processBlock (b, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 512; ++n)
+            {
+                ASSERT_TRUE (std::isfinite (a.getSample (ch, n)));
+                ASSERT_EQ (a.getSample (ch, n), b.getSample (ch, n)) << "block " << i << " sample " << n;
+            }
+    }
 }
 
 inline juce::AudioProcessor::BusesLayout monoLayout()
