@@ -135,7 +135,7 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram.store (StateBlock::intAttribute (state, "program"));
     for (int s = 0; s < numStages; ++s)
         slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
-    apvts.replaceState (state);
+    StateBlock::restore (apvts, state);
 }
 
 const std::vector<ParamDef>& ChainProcessor::defs (int stage) const

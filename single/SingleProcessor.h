@@ -140,7 +140,7 @@ public:
             return;
 
         currentProgram.store (StateBlock::intAttribute (state, "program"));
-        apvts.replaceState (state);
+        StateBlock::restore (apvts, state);
     }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }

@@ -241,6 +241,16 @@ TEST_F (ChainProcessorTest, SaveThenRestoreGivesBackValuesProgramAndSlotsWithout
     ProcessorCases::expectRestored (raws (q), saved);
 }
 
+TEST_F (ChainProcessorTest, RestoreHandsEverySavedValueBackExactlyToHostAndEngines)
+{
+    for (const int program : { 0, 2, 6 })
+    {
+        SCOPED_TRACE (program);
+        chain.setCurrentProgram (program);
+        ProcessorCases::expectRestoreUndoesNudges (chain);
+    }
+}
+
 TEST_F (ChainProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
 {
     const juce::String param = "<PARAM id=\"order\" value=\"3\"/>";

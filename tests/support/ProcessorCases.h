@@ -87,14 +87,12 @@ void expectFpStateKept (Processor& p, const juce::String& bypassId)
 #endif
 }
 
-/** Values that went through a save and a restore: the parameter tree takes a
-    stored value only when it is not within a step of the float of the value
-    it holds, so a value may come back one step beside the one saved. */
+/** Values that went through a save and a restore come back exactly. */
 inline void expectRestored (const std::vector<float>& restored, const std::vector<float>& saved)
 {
     ASSERT_EQ (restored.size(), saved.size());
     for (size_t i = 0; i < saved.size(); ++i)
-        EXPECT_FLOAT_EQ (restored[i], saved[i]) << "parameter " << i;
+        EXPECT_EQ (restored[i], saved[i]) << "parameter " << i;
 }
 
 /** Every parameter of a processor as the host reads it (its normalised
@@ -116,6 +114,62 @@ Values values (Processor& p)
             v.raw.push_back (p.apvts.getRawParameterValue (ranged->getParameterID())->load());
         }
     return v;
+}
+
+/** Moves every parameter, through the host's side, to a value that the
+    parameter tree takes for the one it holds: a stepped parameter to a host
+    value three tenths of a step away (0.3 for off, 0.7 for on), a continuous
+    one to the float next to its plain value. */
+template<class Processor>
+void nudge (Processor& p)
+{
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        const float now = ranged->getValue();
+        if (ranged->isDiscrete())
+        {
+            const float delta = 0.3f / static_cast<float> (ranged->getNumSteps() - 1);
+            ranged->setValueNotifyingHost (now + delta <= 1.0f ? now + delta : now - delta);
+            continue;
+        }
+        const auto& range = ranged->getNormalisableRange();
+        const float plain = ranged->convertFrom0to1 (now);
+        const float mid = 0.5f * (range.start + range.end);
+        ranged->setValueNotifyingHost (ranged->convertTo0to1 (std::nextafter (plain, mid)));
+    }
+}
+
+/** A save, every parameter nudged, and a restore of the saved block: every
+    parameter the block names holds exactly its saved value again, as the
+    engines read it (the raw value) and as the host reads it (the normalised
+    form of that value), and saving again gives the same block. */
+template<class Processor>
+void expectRestoreUndoesNudges (Processor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    const auto saved = values (p);
+
+    nudge (p);
+    ASSERT_NE (values (p).host, saved.host);
+
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    const auto restored = values (p);
+    for (int i = 0; i < static_cast<int> (saved.raw.size()); ++i)
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[i]);
+        SCOPED_TRACE (param->getName (64));
+        const auto index = static_cast<size_t> (i);
+        EXPECT_EQ (restored.raw[index], saved.raw[index]);
+        EXPECT_EQ (restored.host[index], param->convertTo0to1 (saved.raw[index]));
+    }
+
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    const auto bytes = [] (const juce::MemoryBlock& b)
+    { return std::string (static_cast<const char*> (b.getData()), b.getSize()); };
+    EXPECT_EQ (bytes (again), bytes (block));
 }
 
 /** NaN and the infinities handed to every parameter of p, as a host would
