@@ -1,6 +1,7 @@
 #include "core/HostParameters.h"
 
 #include <cmath>
+#include <limits>
 
 FloatParameter::FloatParameter (const juce::ParameterID& id,
                                 const juce::String& name,
@@ -39,10 +40,33 @@ void FloatParameter::setPlainValueNotifyingHost (float plain)
     if (std::isnan (plain))
         return;
     const float legal = getNormalisableRange().snapToLegalValue (plain);
-    if (plainValue.load() == legal)
+
+    // The parameter tree reads the value back through 0..1, and for some
+    // values of a logarithmic range that round trip lands a float step
+    // away. The value kept is the one at or next to `legal` that reads back
+    // as `legal` exactly, so the tree holds `legal` however often it reads.
+    float kept = legal;
+    const auto readsBack = [this, legal] (float candidate)
+    { return convertFrom0to1 (convertTo0to1 (candidate)) == legal; };
+    if (!readsBack (kept))
+    {
+        float up = legal, down = legal;
+        for (int step = 0; step < 16; ++step)
+        {
+            up = std::nextafter (up, std::numeric_limits<float>::max());
+            down = std::nextafter (down, std::numeric_limits<float>::lowest());
+            if (readsBack (up) || readsBack (down))
+            {
+                kept = readsBack (up) ? up : down;
+                break;
+            }
+        }
+    }
+
+    if (plainValue.load() == kept)
         return;
-    plainValue.store (legal);
-    valueChanged (legal);
+    plainValue.store (kept);
+    valueChanged (kept);
     sendValueChangedMessageToListeners (getValue());
 }
 

@@ -16,10 +16,11 @@ public:
         value. Any thread. */
     virtual std::optional<float> plainValueForText (const juce::String& text) const = 0;
 
-    /** Takes exactly the legal plain value nearest the given one (limited to
-        the range, on a step when the parameter has steps), without the round
-        trip through 0..1 that a host's setValue goes, and tells the host and
-        the listeners when the value changes. Not a number changes nothing. */
+    /** Takes the legal plain value nearest the given one (limited to the
+        range, on a step when the parameter has steps) so that it reads back
+        exactly: its normalised value, as the host and the parameter tree
+        see it, converts back to that plain value. Tells the host and the
+        listeners when the value changes. Not a number changes nothing. */
     virtual void setPlainValueNotifyingHost (float plain) = 0;
 
 protected:

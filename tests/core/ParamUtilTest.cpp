@@ -386,12 +386,15 @@ TEST (ParamUtil, PlainValuesAreTakenExactly)
     auto* freq = host.tree.getParameter ("freq");
     freq->addListener (&counter);
     auto& plain = dynamic_cast<PlainParameter&> (*freq);
-    plain.setPlainValueNotifyingHost (440.001f);
-    EXPECT_EQ (freq->convertFrom0to1 (freq->getValue()), freq->convertFrom0to1 (freq->convertTo0to1 (440.001f)));
-    EXPECT_EQ (freq->getValue(), freq->convertTo0to1 (440.001f));
-    EXPECT_EQ (counter.changes, 1);
-    plain.setPlainValueNotifyingHost (440.001f);
-    EXPECT_EQ (counter.changes, 1); // no change, no message
+    freq->setValueNotifyingHost (0.44f);
+    const float saved = host.tree.getRawParameterValue ("freq")->load(); // what a state holds
+    freq->setValueNotifyingHost (0.0f);
+    plain.setPlainValueNotifyingHost (saved);
+    EXPECT_EQ (freq->convertFrom0to1 (freq->getValue()), saved);
+    EXPECT_EQ (host.tree.getRawParameterValue ("freq")->load(), saved);
+    EXPECT_EQ (counter.changes, 3);
+    plain.setPlainValueNotifyingHost (saved);
+    EXPECT_EQ (counter.changes, 3); // no change, no message
     plain.setPlainValueNotifyingHost (1.0e6f);
     EXPECT_EQ (freq->getValue(), 1.0f);
     freq->removeListener (&counter);
@@ -400,6 +403,25 @@ TEST (ParamUtil, PlainValuesAreTakenExactly)
     on->setValueNotifyingHost (0.7f);
     dynamic_cast<PlainParameter&> (*on).setPlainValueNotifyingHost (1.0f);
     EXPECT_EQ (on->getValue(), 1.0f);
+
+    // Every value the tree can hold (every value a state can have saved)
+    // reads back exactly, all over the logarithmic ranges, also where the
+    // round trip through 0..1 of the value itself lands a float step away.
+    int awayAStep = 0;
+    for (const char* id : { "freq", "time" })
+    {
+        auto* param = host.tree.getParameter (id);
+        for (int i = 0; i <= 4000; ++i)
+        {
+            // What the tree holds after a host set the parameter to i / 4000.
+            param->setValueNotifyingHost (static_cast<float> (i) / 4000.0f);
+            const float value = host.tree.getRawParameterValue (id)->load();
+            awayAStep += param->convertFrom0to1 (param->convertTo0to1 (value)) != value ? 1 : 0;
+            dynamic_cast<PlainParameter&> (*param).setPlainValueNotifyingHost (value);
+            ASSERT_EQ (param->convertFrom0to1 (param->getValue()), value) << id << " " << value;
+        }
+    }
+    EXPECT_GT (awayAStep, 0);
 }
 
 TEST (ParamUtil, BindCacheKeepsOneEntryPerDefinitionWithNullForMissingIds)

@@ -142,8 +142,9 @@ void nudge (Processor& p)
 
 /** A save, every parameter nudged, and a restore of the saved block: every
     parameter the block names holds exactly its saved value again, as the
-    engines read it (the raw value) and as the host reads it (the normalised
-    form of that value), and saving again gives the same block. */
+    engines read it (the raw value) and as the host reads it (a normalised
+    value that converts back to exactly that value); it keeps it when its
+    listeners are told of it again; and saving again gives the same block. */
 template<class Processor>
 void expectRestoreUndoesNudges (Processor& p)
 {
@@ -162,8 +163,12 @@ void expectRestoreUndoesNudges (Processor& p)
         SCOPED_TRACE (param->getName (64));
         const auto index = static_cast<size_t> (i);
         EXPECT_EQ (restored.raw[index], saved.raw[index]);
-        EXPECT_EQ (restored.host[index], param->convertTo0to1 (saved.raw[index]));
+        EXPECT_EQ (param->convertFrom0to1 (restored.host[index]), saved.raw[index]);
     }
+
+    for (auto* param : p.getParameters())
+        param->sendValueChangedMessageToListeners (param->getValue());
+    EXPECT_EQ (values (p).raw, saved.raw);
 
     juce::MemoryBlock again;
     p.getStateInformation (again);
