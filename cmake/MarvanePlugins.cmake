@@ -71,8 +71,12 @@ function(marvane_add_plugin target)
     target_link_libraries(${target} PRIVATE ${arg_LIBS} marvane_juce marvane_warnings)
     if(marvane_images IN_LIST arg_LIBS)
         # The image library whole, as in the component bundles.
-        target_link_options(${target} INTERFACE
-            "LINKER:--whole-archive" "$<TARGET_FILE:marvane_images>" "LINKER:--no-whole-archive")
+        if(APPLE)
+            target_link_options(${target} INTERFACE "LINKER:-force_load,$<TARGET_FILE:marvane_images>")
+        else()
+            target_link_options(${target} INTERFACE
+                "LINKER:--whole-archive" "$<TARGET_FILE:marvane_images>" "LINKER:--no-whole-archive")
+        endif()
     endif()
 
     set_target_properties(${target} PROPERTIES
@@ -84,6 +88,7 @@ function(marvane_add_plugin target)
         # JUCE's client source and the SDKs it includes are not ours to
         # warn about.
         target_include_directories(${target}_${kind} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:marvane_juce_modules,INTERFACE_INCLUDE_DIRECTORIES>
             $<TARGET_PROPERTY:marvane_juce,INTERFACE_INCLUDE_DIRECTORIES>)
         if(DEFINED MARVANE_PLUGIN_EXPORTS_${kind} AND NOT APPLE)
             # Only the format's entry points leave the library; our code,
