@@ -32,7 +32,7 @@ ChainProcessor::ChainProcessor()
     setCurrentProgram (0);
 }
 
-ChainProcessor::~ChainProcessor() = default;
+ChainProcessor::~ChainProcessor() { teardownLock.engage(); }
 
 juce::AudioProcessorEditor* ChainProcessor::createEditor() { return new ChainEditor (*this); }
 

@@ -343,6 +343,12 @@ TEST_F (ChainProcessorTest, NonFiniteHostValuesNeverReachTheEngines)
     ProcessorCases::expectNonFiniteValuesIgnored (chain, same);
 }
 
+TEST_F (ChainProcessorTest, DestroyedOnAnotherThreadItWaitsForTheMessageThread)
+{
+    ProcessorCases::expectTeardownWaitsForTheMessageThread<ChainProcessor> (
+        [] { return std::make_unique<ChainProcessor>(); });
+}
+
 TEST_F (ChainProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
 {
     ProcessorCases::expectFpStateKept (chain, "t_bypass");

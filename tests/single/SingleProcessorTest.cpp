@@ -429,6 +429,13 @@ TYPED_TEST (SingleProcessorTest, NonFiniteHostValuesNeverReachTheEngine)
     ProcessorCases::expectNonFiniteValuesIgnored (this->processor, same);
 }
 
+TYPED_TEST (SingleProcessorTest, DestroyedOnAnotherThreadItWaitsForTheMessageThread)
+{
+    using Processor = typename TestFixture::Processor;
+    ProcessorCases::expectTeardownWaitsForTheMessageThread<Processor> (
+        [] { return std::make_unique<Processor> (Deliverable<TypeParam>::layout()); });
+}
+
 TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
 {
     ProcessorCases::expectFpStateKept (this->processor, "bypass");

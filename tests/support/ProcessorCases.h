@@ -3,12 +3,22 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace juce::detail
+{
+// JUCE's Linux event loop: serves one pending message or event on the calling
+// thread; returns false when nothing was pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+#include <atomic>
 #include <cmath>
 #if defined(__SSE__) || defined(_M_X64)
 #include <xmmintrin.h>
 #endif
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 /** What the processor tests share: a test signal, host blocks and the bus
@@ -212,6 +222,66 @@ void expectNonFiniteValuesIgnored (Processor& p, Processor& same)
                 ASSERT_EQ (a.getSample (ch, n), b.getSample (ch, n)) << "block " << i << " sample " << n;
             }
     }
+}
+
+/** A processor destroyed on another thread while JUCE's message thread runs
+    its parameter tree's timer (JUCE's Linux plug-in clients run a message
+    thread inside the plug-in; hosts destroy plug-ins on threads of their
+    own): the destruction waits for the timer's work to end. The timer's
+    work is held up in a listener of the tree for 200 ms, long enough for an
+    unguarded destruction to end inside it. */
+template<class Processor, class Make>
+void expectTeardownWaitsForTheMessageThread (Make make)
+{
+    std::atomic<bool> inTimer { false }, destroyed { false }, destroyedDuringTimer { false };
+    struct SlowListener final : juce::ValueTree::Listener
+    {
+        std::atomic<bool>& inTimer;
+        std::atomic<bool>& destroyed;
+        std::atomic<bool>& destroyedDuringTimer;
+        bool once = false;
+
+        SlowListener (std::atomic<bool>& i, std::atomic<bool>& d, std::atomic<bool>& dd)
+            : inTimer (i)
+            , destroyed (d)
+            , destroyedDuringTimer (dd)
+        {
+        }
+
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (once || !juce::MessageManager::getInstance()->isThisTheMessageThread())
+                return;
+            once = true;
+            inTimer = true;
+            juce::Thread::sleep (200);
+            destroyedDuringTimer = destroyed.load();
+        }
+    } listener { inTimer, destroyed, destroyedDuringTimer };
+
+    std::unique_ptr<Processor> p = make();
+    p->apvts.state.addListener (&listener);
+    // A change for the tree's timer to write into the tree.
+    auto* first = p->getParameters()[0];
+    first->setValueNotifyingHost (first->getValue() > 0.5f ? 0.1f : 0.9f);
+
+    std::thread destroyer (
+        [&]
+        {
+            while (!inTimer)
+                juce::Thread::sleep (1);
+            p.reset();
+            destroyed = true;
+        });
+    while (!destroyed)
+    {
+        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        juce::Thread::sleep (1);
+    }
+    destroyer.join();
+    EXPECT_FALSE (destroyedDuringTimer.load());
 }
 
 inline juce::AudioProcessor::BusesLayout monoLayout()
