@@ -362,6 +362,53 @@ TEST (HostedPlugins, NonFiniteParameterValuesFromTheHostNeverReachAnEngine)
         }
 }
 
+// What the processors say of themselves reaches the host unchanged: a new
+// instance is on program 0 and the tail is 2 s (VST3; JUCE's LV2 host asks
+// for neither), and no parameter of ours is the host's bypass: the clients
+// add their own, which passes the audio through untouched.
+TEST (HostedPlugins, ProgramTailAndHostBypassAreAsTheProcessorsSay)
+{
+    constexpr int block = 512;
+    for (const auto format : { Format::vst3, Format::lv2 })
+        for (const auto& deliverable : RenderCase::deliverables)
+        {
+            SCOPED_TRACE (juce::String (formatName (format)) + " " + deliverable.name);
+            auto instance = load (format, deliverable.name, block);
+            ASSERT_NE (instance, nullptr);
+            if (format == Format::vst3) // JUCE's LV2 host knows neither
+            {
+                EXPECT_EQ (instance->getCurrentProgram(), 0);
+                EXPECT_EQ (instance->getProgramName (0), programName (deliverable.name, 0));
+                EXPECT_DOUBLE_EQ (instance->getTailLengthSeconds(), 2.0);
+            }
+
+            auto* hostBypass = instance->getBypassParameter();
+            ASSERT_NE (hostBypass, nullptr);
+            int bypassNamed = 0;
+            for (auto* param : instance->getParameters())
+                bypassNamed += param->getName (64).endsWith ("Bypass") ? 1 : 0;
+            const int ours = juce::String (deliverable.name) == "Marvane Chain" ? 3 : 1;
+            EXPECT_EQ (bypassNamed, ours + 1); // ours, and the client's
+
+            ASSERT_TRUE (instance->setBusesLayout (RenderCase::layout (2)));
+            instance->prepareToPlay (RenderCase::sampleRate, block);
+            hostBypass->setValueNotifyingHost (1.0f);
+            juce::AudioBuffer<float> audio (2, block);
+            RenderCase::fill (audio);
+            const auto input = audio;
+            juce::MidiBuffer midi;
+            for (int round = 0; round < 2; ++round) // the switch reaches the plug-in with a block
+            {
+                audio = input;
+                instance->processBlock (audio, midi);
+            }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    ASSERT_EQ (audio.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+            instance->releaseResources();
+        }
+}
+
 // What a host's text field does with the texts the plug-in shows: the
 // clients hand them to the parameters' own reading.
 TEST (HostedPlugins, TypedTextsReadBackThroughTheClients)
