@@ -119,6 +119,29 @@ renderHosted (juce::AudioPluginInstance& instance, const juce::String& plugin, i
     return out;
 }
 
+/** Stereo, the named program of the deliverable, prepared for blocks of
+    `block` samples. */
+bool prepareStereo (juce::AudioPluginInstance& instance, const juce::String& plugin, int program, int block)
+{
+    if (!instance.setBusesLayout (RenderCase::layout (2)) || !selectProgram (instance, programName (plugin, program)))
+        return false;
+    instance.prepareToPlay (RenderCase::sampleRate, block);
+    return true;
+}
+
+/** fn (format, deliverable) for each of the eight bundles, with a trace
+    that names it. */
+template<class Fn>
+void forEveryBundle (Fn&& fn)
+{
+    for (const auto format : { Format::vst3, Format::lv2 })
+        for (const auto& deliverable : RenderCase::deliverables)
+        {
+            SCOPED_TRACE (juce::String (formatName (format)) + " " + deliverable.name);
+            fn (format, deliverable);
+        }
+}
+
 /** The processor run directly, from marvane_processor_render; one run per
     setting, kept for the whole test program. */
 const std::vector<float>& renderDirect (const juce::String& plugin, int channels, int block, int program)
@@ -236,9 +259,10 @@ TEST (HostedPlugins, EightInstancesOnParallelThreadsRenderWhatEachRendersAlone)
         std::vector<float> alone, together;
     };
     std::vector<Slot> slots;
-    for (const auto format : { Format::vst3, Format::lv2 })
-        for (const auto& deliverable : RenderCase::deliverables)
+    forEveryBundle (
+        [&] (Format format, const RenderCase::Deliverable& deliverable) {
             slots.push_back ({ format, deliverable.name, {}, {} });
+        });
 
     for (auto& slot : slots)
     {
@@ -253,9 +277,7 @@ TEST (HostedPlugins, EightInstancesOnParallelThreadsRenderWhatEachRendersAlone)
     {
         instances.push_back (load (slot.format, slot.plugin, block));
         ASSERT_NE (instances.back(), nullptr);
-        ASSERT_TRUE (instances.back()->setBusesLayout (RenderCase::layout (2)));
-        ASSERT_TRUE (selectProgram (*instances.back(), programName (slot.plugin, 0)));
-        instances.back()->prepareToPlay (RenderCase::sampleRate, block);
+        ASSERT_TRUE (prepareStereo (*instances.back(), slot.plugin, 0, block));
         audio.emplace_back (2, RenderCase::frames);
         RenderCase::fill (audio.back());
     }
@@ -310,20 +332,15 @@ void renderSideBySide (juce::AudioPluginInstance& a,
 TEST (HostedPlugins, NonFiniteParameterValuesFromTheHostNeverReachAnEngine)
 {
     constexpr int block = 512;
-    for (const auto format : { Format::vst3, Format::lv2 })
-        for (const auto& deliverable : RenderCase::deliverables)
+    forEveryBundle (
+        [&] (Format format, const RenderCase::Deliverable& deliverable)
         {
-            SCOPED_TRACE (juce::String (formatName (format)) + " " + deliverable.name);
             auto poked = load (format, deliverable.name, block);
             auto clean = load (format, deliverable.name, block);
             ASSERT_NE (poked, nullptr);
             ASSERT_NE (clean, nullptr);
             for (auto* instance : { poked.get(), clean.get() })
-            {
-                ASSERT_TRUE (instance->setBusesLayout (RenderCase::layout (2)));
-                ASSERT_TRUE (selectProgram (*instance, programName (deliverable.name, deliverable.otherProgram)));
-                instance->prepareToPlay (RenderCase::sampleRate, block);
-            }
+                ASSERT_TRUE (prepareStereo (*instance, deliverable.name, deliverable.otherProgram, block));
 
             // The host's own bypass switch (VST3's, added by JUCE's client) is
             // not one of ours: a host that sets it bypasses the plug-in.
@@ -359,7 +376,7 @@ TEST (HostedPlugins, NonFiniteParameterValuesFromTheHostNeverReachAnEngine)
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < RenderCase::frames; ++i)
                     ASSERT_TRUE (std::isfinite (a.getSample (c, i))) << "channel " << c << " sample " << i;
-        }
+        });
 }
 
 // What the processors say of themselves reaches the host unchanged: a new
@@ -369,10 +386,9 @@ TEST (HostedPlugins, NonFiniteParameterValuesFromTheHostNeverReachAnEngine)
 TEST (HostedPlugins, ProgramTailAndHostBypassAreAsTheProcessorsSay)
 {
     constexpr int block = 512;
-    for (const auto format : { Format::vst3, Format::lv2 })
-        for (const auto& deliverable : RenderCase::deliverables)
+    forEveryBundle (
+        [&] (Format format, const RenderCase::Deliverable& deliverable)
         {
-            SCOPED_TRACE (juce::String (formatName (format)) + " " + deliverable.name);
             auto instance = load (format, deliverable.name, block);
             ASSERT_NE (instance, nullptr);
             if (format == Format::vst3) // JUCE's LV2 host knows neither
@@ -406,7 +422,7 @@ TEST (HostedPlugins, ProgramTailAndHostBypassAreAsTheProcessorsSay)
                 for (int i = 0; i < block; ++i)
                     ASSERT_EQ (audio.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
             instance->releaseResources();
-        }
+        });
 }
 
 // What a host's text field does with the texts the plug-in shows: the
