@@ -32,15 +32,14 @@ ChainProcessor::ChainProcessor()
     setCurrentProgram (0);
 }
 
-ChainProcessor::~ChainProcessor() = default;
+ChainProcessor::~ChainProcessor() { teardownLock.engage(); }
 
 juce::AudioProcessorEditor* ChainProcessor::createEditor() { return new ChainEditor (*this); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ChainProcessor::parameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (
-        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "order", 1 }, "Order", orderNames(), 0));
+    layout.add (ParamUtil::choice (juce::ParameterID { "order", 1 }, "Order", orderNames(), 0));
     ParamUtil::addParams (layout, TamselEngine::paramDefs(), prefixes[0], "Tamsel ");
     ParamUtil::addParams (layout, VorskEngine::paramDefs(), prefixes[1], "Vorsk ");
     ParamUtil::addParams (layout, GurrowEngine::paramDefs(), prefixes[2], "Gurrow ");
@@ -136,7 +135,7 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram.store (StateBlock::intAttribute (state, "program"));
     for (int s = 0; s < numStages; ++s)
         slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
-    apvts.replaceState (state);
+    StateBlock::restore (apvts, state);
 }
 
 const std::vector<ParamDef>& ChainProcessor::defs (int stage) const

@@ -5,6 +5,7 @@
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
 #include "single/HostBus.h"
+#include "single/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -76,6 +77,10 @@ public:
         zero and limited to 0..5; not a number selects row 0. */
     static int orderRow (float rawOrder);
 
+private:
+    TeardownLock teardownLock; ///< held from the destructor until every member below is gone
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     TamselEngine tamsel;
     VorskEngine vorsk;

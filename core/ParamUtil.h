@@ -1,14 +1,18 @@
 #pragma once
 
+#include "HostParameters.h"
 #include "ParamDef.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 /** The parameter model's operations: turning a ParamDef table into host
-    parameters, binding an engine's ParamCache, applying factory presets and the
-    value texts. Stateless; nothing here reports errors (unknown ids are skipped).
+    parameters, binding an engine's ParamCache, applying factory presets, the
+    value texts and their reading. Stateless; nothing here reports errors
+    (unknown ids are skipped).
 
     The id prefix handed to addParams, bindCache and applyPreset for one engine
     must be the same string: "" in a single-effect plug-in, "t_", "v_" or "g_" in
@@ -41,6 +45,24 @@ struct ParamUtil
     /** The value text of a plain value of the given kind. Independent of the
         system locale; the maximum-length argument is ignored. */
     static Formatter formatter (PKind kind);
+
+    /** How a parameter of the given kind reads typed text: what its value
+        text shows reads back as that value (the number with its unit, "k"
+        for kHz, the shape, blend and pulse names, on/off words, any mix of
+        cases), and a bare number is a plain value ("0.3", "900"). Numbers are
+        decimal, with "." as the point. The value is not limited to any
+        range; a text that names no value gives nothing. An on/off parameter
+        takes only on, yes, true, off, no, false, 0 and 1. */
+    static TextReading reading (PKind kind);
+
+    /** A choice parameter's reading: a step's name in any mix of cases, or
+        the step's number. */
+    static TextReading choiceReading (const juce::StringArray& choices);
+
+    /** A choice parameter with the choice reading, such as the chain's stage
+        order. */
+    static std::unique_ptr<ChoiceParameter>
+    choice (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& choices, int defaultIndex);
 
     /** start * (end / start)^t, snapping to [start, end]. Needs 0 < start < end. */
     static juce::NormalisableRange<float> logRange (float start, float end);

@@ -135,6 +135,8 @@ juce::String HostedUnit::describe (MvStatus status)
             return "no such parameter";
         case MV_ERR_INVALID_VALUE:
             return "not a value of that parameter";
+        case MV_ERR_OUT_OF_RANGE:
+            return "outside the range of that parameter";
         case MV_ERR_INVALID_PRESET:
             return "no such program";
         case MV_ERR_INVALID_STATE:

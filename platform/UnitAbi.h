@@ -54,7 +54,8 @@ extern "C"
         MV_ERR_INVALID_STATE = 8,        /* class info unreadable or of another component */
         MV_ERR_NO_EDITOR = 9,            /* the processor has no editor, or none is open */
         MV_ERR_BUFFER_TOO_SMALL = 10,    /* text or data cut short; see the needed size */
-        MV_ERR_FAILED = 11               /* anything else that went wrong inside */
+        MV_ERR_FAILED = 11,              /* anything else that went wrong inside */
+        MV_ERR_OUT_OF_RANGE = 12         /* text naming a value outside the parameter's range */
     };
 
     /** What a bundle's Info.plist declares and a factory answers to. A zero field

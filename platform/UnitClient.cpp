@@ -1,5 +1,6 @@
 #include "UnitClient.h"
 
+#include "core/HostParameters.h"
 #include "platform/EditorPages.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/PropertyList.h"
@@ -15,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -132,14 +134,18 @@ juce::AudioProcessor::BusesLayout layoutFor (uint32_t inputs, uint32_t outputs)
     return layout;
 }
 
-bool isPlainNumber (const juce::String& text)
+// A plain decimal number, nothing else: no hexadecimal, "inf" or "nan", which
+// strtod would take but JUCE's own number reading would not.
+std::optional<double> plainNumber (const juce::String& text)
 {
     const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty())
-        return false;
+    if (trimmed.empty() || trimmed.find_first_not_of ("0123456789+-.eE") != std::string::npos)
+        return std::nullopt;
     char* end = nullptr;
     const double v = std::strtod (trimmed.c_str(), &end);
-    return end == trimmed.c_str() + trimmed.size() && std::isfinite (v);
+    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (v))
+        return std::nullopt;
+    return v;
 }
 
 bool isInteger (const juce::String& text)
@@ -453,10 +459,16 @@ MvStatus unitStringFromValue (MvUnit* unit, uint32_t id, float value, char* text
         });
 }
 
-/** JUCE's own parsing of a typed value, refused where that parsing would
-    silently turn a typing mistake into some value: a continuous parameter
-    takes a plain number; an on/off parameter one of its words or a whole
-    number; any other stepped one a step's text or its step number. */
+/** A typed value, refused where taking it would silently turn a typing
+    mistake into some value: text that names no value of the parameter, and
+    a value outside its range, which a host would otherwise find limited.
+
+    The processors' own parameters read the text one way, the way their
+    value-from-text function reads it for JUCE's clients, and say what it
+    names before any limiting. For any other parameter this is JUCE's
+    reading: a continuous one takes a plain decimal number; an on/off one
+    one of its words or a whole number; any other stepped one a step's text
+    or its step number. */
 MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float* outValue)
 {
     if (unit == nullptr || text == nullptr || outValue == nullptr)
@@ -470,6 +482,20 @@ MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float
         {
             const auto typed = juce::String::fromUTF8 (text).trim();
             const auto maximum = hostMaximum (*p);
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+            if (auto* own = dynamic_cast<PlainParameter*> (p); own != nullptr && ranged != nullptr)
+            {
+                const auto plain = own->plainValueForText (typed);
+                if (!plain)
+                    return MV_ERR_INVALID_VALUE;
+                const auto& range = ranged->getNormalisableRange();
+                if (*plain < range.start || *plain > range.end)
+                    return MV_ERR_OUT_OF_RANGE;
+                const float host = ranged->convertTo0to1 (*plain) * maximum;
+                *outValue = p->isDiscrete() ? std::round (host) : host;
+                return MV_OK;
+            }
 
             if (p->isBoolean())
             {
@@ -496,8 +522,12 @@ MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float
                 }
                 return MV_ERR_INVALID_VALUE;
             }
-            if (!isPlainNumber (typed))
+            const auto number = plainNumber (typed);
+            if (!number)
                 return MV_ERR_INVALID_VALUE;
+            if (ranged != nullptr && (*number < static_cast<double> (ranged->getNormalisableRange().start) ||
+                                      *number > static_cast<double> (ranged->getNormalisableRange().end)))
+                return MV_ERR_OUT_OF_RANGE;
             *outValue = p->getValueForText (typed) * maximum;
             return MV_OK;
         });

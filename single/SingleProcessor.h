@@ -6,6 +6,7 @@
 #include "single/HostBus.h"
 #include "single/SingleEditor.h"
 #include "single/StateBlock.h"
+#include "single/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,7 +65,7 @@ public:
         setCurrentProgram (0);
     }
 
-    ~SingleProcessor() override = default;
+    ~SingleProcessor() override { teardownLock.engage(); }
 
     const juce::String getName() const override { return SingleTitle<E>::text; }
 
@@ -140,7 +141,7 @@ public:
             return;
 
         currentProgram.store (StateBlock::intAttribute (state, "program"));
-        apvts.replaceState (state);
+        StateBlock::restore (apvts, state);
     }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }
@@ -150,6 +151,10 @@ public:
     int currentPreset() override { return getCurrentProgram(); }
     void selectPreset (int index) override { setCurrentProgram (index); }
 
+private:
+    TeardownLock teardownLock; ///< held from the destructor until every member below is gone
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     E engine;
     const Gen::ProductLayout* layout; ///< the panel's layout; read by the editor only

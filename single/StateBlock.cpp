@@ -1,5 +1,6 @@
 #include "single/StateBlock.h"
 
+#include "core/HostParameters.h"
 #include "core/XmlCheck.h"
 
 #include <algorithm>
@@ -104,11 +105,29 @@ juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree
         return {};
 
     auto state = juce::ValueTree::fromXml (*xml);
-    std::set<juce::String> stored;
     for (auto child : state)
-    {
         mendValue (tree, child);
-        stored.insert (child.getProperty (idId).toString());
+    return state;
+}
+
+void StateBlock::restore (juce::AudioProcessorValueTreeState& tree, juce::ValueTree state)
+{
+    // The parameters the block names, with the plain value each is to take
+    // (the range's legal value of the stored one, or the default).
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> named;
+    std::set<juce::String> stored;
+    for (const auto& child : state)
+    {
+        const auto id = child.getProperty (idId).toString();
+        stored.insert (id);
+        if (auto* param = tree.getParameter (id))
+        {
+            const auto& range = param->getNormalisableRange();
+            named.emplace_back (param,
+                                child.hasProperty (valueId)
+                                    ? range.snapToLegalValue (static_cast<float> (child.getProperty (valueId)))
+                                    : param->convertFrom0to1 (param->getDefaultValue()));
+        }
     }
 
     // The parameter tree would set a parameter without an entry to its default.
@@ -120,7 +139,24 @@ juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree
                                      { { idId, ranged->getParameterID() },
                                        { valueId, tree.getRawParameterValue (ranged->getParameterID())->load() } }),
                     nullptr);
-    return state;
+
+    // The tree leaves a parameter alone when the new value is within a float
+    // step of the raw value it holds, so a host that set an on/off parameter
+    // to 0.3 (raw value 0) would still read 0.3 after a restore of 0, and a
+    // continuous one could stay a step beside the saved value. Each named
+    // parameter therefore takes its value first, exactly: the host reads the
+    // normalised form of the restored value and the engines the value itself.
+    // The tree then finds every value in place and keeps the state's text.
+    for (const auto& [param, plain] : named)
+    {
+        if (auto* exact = dynamic_cast<PlainParameter*> (param))
+            exact->setPlainValueNotifyingHost (plain);
+        else if (param->getValue() != param->convertTo0to1 (plain))
+            param->setValueNotifyingHost (param->convertTo0to1 (plain));
+        tree.getRawParameterValue (param->getParameterID())->store (plain);
+    }
+
+    tree.replaceState (state);
 }
 
 int StateBlock::intAttribute (const juce::ValueTree& state, const juce::Identifier& name)

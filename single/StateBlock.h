@@ -11,8 +11,8 @@
 
     A restore hands back the tree only for a block that unwraps, parses and
     carries the tree's own state type as its root tag (any mix of cases). The
-    caller takes its attributes with intAttribute() and then replaces the
-    tree's state; nothing is applied again. */
+    caller takes its attributes with intAttribute() and then hands it to
+    restore(); nothing is applied again. */
 namespace StateBlock
 {
 using Attributes = std::initializer_list<std::pair<const char*, int>>;
@@ -22,12 +22,18 @@ using Attributes = std::initializer_list<std::pair<const char*, int>>;
 void write (juce::AudioProcessorValueTreeState& tree, Attributes attributes, juce::MemoryBlock& dest);
 
 /** The tree stored in a block, or an invalid tree when the block is not one
-    of this tree's. On the way, a parameter the block has no entry for gets
-    one with its current value, so that it keeps it; and every "value" that
-    would leave its parameter's range or is not a number is mended: a number
-    outside the range is limited to it, and a value that is not a number is
-    dropped, so that parameter goes back to its default. */
+    of this tree's. Every "value" that would leave its parameter's range or
+    is not a number is mended: a number outside the range is limited to it,
+    and a value that is not a number is dropped, so that parameter goes back
+    to its default. */
 juce::ValueTree read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes);
+
+/** Replaces the tree's state with a tree from read(). Every parameter the
+    state names then reads exactly its restored value, both to the host
+    (the normalised form of it) and to the engines (the raw value); every
+    parameter it does not name keeps its value. Host notifications go out
+    for the parameters that change. */
+void restore (juce::AudioProcessorValueTreeState& tree, juce::ValueTree state);
 
 /** An integer attribute of a restored root: its decimal text (leading blanks
     and one minus sign allowed, reading stops at the first other character)

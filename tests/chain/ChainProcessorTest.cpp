@@ -241,6 +241,16 @@ TEST_F (ChainProcessorTest, SaveThenRestoreGivesBackValuesProgramAndSlotsWithout
     ProcessorCases::expectRestored (raws (q), saved);
 }
 
+TEST_F (ChainProcessorTest, RestoreHandsEverySavedValueBackExactlyToHostAndEngines)
+{
+    for (const int program : { 0, 2, 6 })
+    {
+        SCOPED_TRACE (program);
+        chain.setCurrentProgram (program);
+        ProcessorCases::expectRestoreUndoesNudges (chain);
+    }
+}
+
 TEST_F (ChainProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
 {
     const juce::String param = "<PARAM id=\"order\" value=\"3\"/>";
@@ -322,6 +332,21 @@ TEST_F (ChainProcessorTest, RestoredOrderStaysAChoice)
         EXPECT_TRUE (order >= 0.0f && order <= 5.0f) << order;
         EXPECT_TRUE (std::isfinite (p.apvts.getRawParameterValue ("g_deepres")->load()));
     }
+}
+
+TEST_F (ChainProcessorTest, NonFiniteHostValuesNeverReachTheEngines)
+{
+    chain.setCurrentProgram (4);
+    ChainProcessor same;
+    same.setCurrentProgram (4);
+    same.prepareToPlay (rate, blockSize);
+    ProcessorCases::expectNonFiniteValuesIgnored (chain, same);
+}
+
+TEST_F (ChainProcessorTest, DestroyedOnAnotherThreadItWaitsForTheMessageThread)
+{
+    ProcessorCases::expectTeardownWaitsForTheMessageThread<ChainProcessor> (
+        [] { return std::make_unique<ChainProcessor>(); });
 }
 
 TEST_F (ChainProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)

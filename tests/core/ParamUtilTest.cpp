@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <locale>
+#include <optional>
 
 namespace
 {
@@ -192,8 +194,234 @@ TEST (ParamUtil, AddParamsSetsDefaultsRangesAndTexts)
     EXPECT_EQ (time->getCurrentValueAsText(), "8.0 ms");
     EXPECT_EQ (level->getText (level->convertTo0to1 (-0.3f), 0), "-0.3 dB");
 
-    // Typed-in values use JUCE's default number parsing.
+    // Typed-in values read as the texts print, and bare numbers as plain values.
     EXPECT_NEAR (freq->convertFrom0to1 (freq->getValueForText ("900")), 900.0f, 0.01f);
+    EXPECT_NEAR (freq->convertFrom0to1 (freq->getValueForText ("4.08 kHz")), 4080.0f, 0.01f);
+}
+
+struct ReadCase
+{
+    PKind kind;
+    const char* text;
+    std::optional<float> value; // nothing: the text names no value
+};
+
+std::ostream& operator<< (std::ostream& os, const ReadCase& c)
+{
+    return os << "kind " << static_cast<int> (c.kind) << " \"" << c.text << "\"";
+}
+
+class TypedText : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P (TypedText, ReadsWhatTheTextsShowAndBareNumbersAsPlainValues)
+{
+    const auto& c = GetParam();
+    const auto value = ParamUtil::reading (c.kind) (juce::String::fromUTF8 (c.text));
+    ASSERT_EQ (value.has_value(), c.value.has_value());
+    if (c.value)
+    {
+        EXPECT_FLOAT_EQ (*value, *c.value);
+    }
+}
+
+const auto none = std::optional<float>();
+
+INSTANTIATE_TEST_SUITE_P (ParamUtil,
+                          TypedText,
+                          ::testing::Values (
+                              // The texts the parameters print.
+                              ReadCase { PKind::Linear, "30 %", 0.3f },
+                              ReadCase { PKind::Linear, "30%", 0.3f },
+                              ReadCase { PKind::Frequency, "4.08 kHz", 4080.0f },
+                              ReadCase { PKind::Frequency, "4.08 KHZ", 4080.0f },
+                              ReadCase { PKind::Frequency, "4.08k", 4080.0f },
+                              ReadCase { PKind::Frequency, "440.5 Hz", 440.5f },
+                              ReadCase { PKind::Frequency, "0.60 Hz", 0.6f },
+                              ReadCase { PKind::Time, "250 ms", 250.0f },
+                              ReadCase { PKind::Time, "8.0ms", 8.0f },
+                              ReadCase { PKind::Decibels, "-6.0 dB", -6.0f },
+                              ReadCase { PKind::Decibels, "+3 db", 3.0f },
+                              ReadCase { PKind::FilterBlend, "LP", 0.0f },
+                              ReadCase { PKind::FilterBlend, "LP/BP", 0.25f },
+                              ReadCase { PKind::FilterBlend, "bp", 0.5f },
+                              ReadCase { PKind::FilterBlend, "BP/HP", 0.75f },
+                              ReadCase { PKind::FilterBlend, "HP", 1.0f },
+                              ReadCase { PKind::Shape, "Sine", 0.0f },
+                              ReadCase { PKind::Shape, "S&H", 4.0f },
+                              ReadCase { PKind::Shape, " square ", 3.0f },
+                              ReadCase { PKind::Shape, "2.50", 2.5f },
+                              ReadCase { PKind::Octaves, "1.8 oct", 0.3f },
+                              ReadCase { PKind::Octaves, "6.0 oct", 1.0f },
+                              ReadCase { PKind::Pulse, "Smooth", 0.0f },
+                              ReadCase { PKind::Pulse, "Hard Pulse", 1.0f },
+                              ReadCase { PKind::Pulse, "50 % Pulse", 0.5f },
+                              ReadCase { PKind::Pulse, "5%", 0.05f },
+                              ReadCase { PKind::Toggle, "On", 1.0f },
+                              ReadCase { PKind::Toggle, "off", 0.0f },
+                              ReadCase { PKind::Toggle, "YES", 1.0f },
+                              ReadCase { PKind::Toggle, "false", 0.0f },
+                              ReadCase { PKind::Toggle, "1", 1.0f },
+                              ReadCase { PKind::Toggle, "0.0", 0.0f },
+                              // A bare number is a plain value, as ever, even outside the range.
+                              ReadCase { PKind::Linear, "0.3", 0.3f },
+                              ReadCase { PKind::Linear, "30", 30.0f },
+                              ReadCase { PKind::Frequency, "900", 900.0f },
+                              ReadCase { PKind::Frequency, "1e3", 1000.0f },
+                              ReadCase { PKind::Frequency, "99999", 99999.0f },
+                              ReadCase { PKind::Time, ".5", 0.5f },
+                              ReadCase { PKind::Decibels, "-24", -24.0f },
+                              ReadCase { PKind::Octaves, "0.5", 0.5f },
+                              ReadCase { PKind::Pulse, "0.5", 0.5f },
+                              ReadCase { PKind::FilterBlend, "0.12", 0.12f },
+                              // Nothing else.
+                              ReadCase { PKind::Frequency, "0x3E8", none },
+                              ReadCase { PKind::Frequency, "abc", none },
+                              ReadCase { PKind::Frequency, "", none },
+                              ReadCase { PKind::Frequency, "1,5", none },
+                              ReadCase { PKind::Frequency, "6 dB", none },
+                              ReadCase { PKind::Frequency, "k", none },
+                              ReadCase { PKind::Linear, "nan", none },
+                              ReadCase { PKind::Linear, "inf", none },
+                              ReadCase { PKind::Linear, "-infinity", none },
+                              ReadCase { PKind::Linear, "1e39", none }, // beyond any float
+                              ReadCase { PKind::Linear, "1e999", none },
+                              ReadCase { PKind::Linear, "30 % %", none },
+                              ReadCase { PKind::Linear, "--3", none },
+                              ReadCase { PKind::Time, "2 s", none },
+                              ReadCase { PKind::Toggle, "0.5", none },
+                              ReadCase { PKind::Toggle, "2", none },
+                              ReadCase { PKind::Toggle, "-1", none },
+                              ReadCase { PKind::Toggle, "maybe", none },
+                              ReadCase { PKind::Shape, "Sawtooth", none },
+                              ReadCase { PKind::FilterBlend, "LP/HP", none },
+                              ReadCase { PKind::Pulse, "50 % Smooth", none }));
+
+TEST (ParamUtil, ChoiceReadsStepNamesInAnyCaseAndWholeStepNumbers)
+{
+    const auto read = ParamUtil::choiceReading ({ "Red", "Green", "Blue" });
+    EXPECT_EQ (read ("green"), 1.0f);
+    EXPECT_EQ (read (" Blue "), 2.0f);
+    EXPECT_EQ (read ("0"), 0.0f);
+    EXPECT_EQ (read ("7"), 7.0f); // a step number, not limited here
+    EXPECT_FALSE (read ("1.5").has_value());
+    EXPECT_FALSE (read ("Purple").has_value());
+    EXPECT_FALSE (read ("0x1").has_value());
+}
+
+// Through JUCE's value-from-text, as the plug-in clients call it: a text that
+// names no value keeps the current one; an out-of-range one is limited.
+TEST (ParamUtil, ValueFromTextKeepsTheCurrentValueForTextThatNamesNone)
+{
+    TreeHost host (layoutOf (modelDefs()));
+    auto& tree = host.tree;
+    auto* freq = tree.getParameter ("freq");
+    auto* on = tree.getParameter ("on");
+    freq->setValueNotifyingHost (freq->convertTo0to1 (440.0f));
+
+    EXPECT_NEAR (freq->convertFrom0to1 (freq->getValueForText ("0x3E8")), 440.0f, 0.01f);
+    EXPECT_NEAR (freq->convertFrom0to1 (freq->getValueForText ("garbage")), 440.0f, 0.01f);
+    EXPECT_EQ (freq->getValueForText ("99 kHz"), 1.0f);
+    EXPECT_EQ (on->getValueForText ("2"), 1.0f); // on stays on
+    EXPECT_EQ (on->getValueForText ("off"), 0.0f);
+    on->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (on->getValueForText ("2"), 0.0f); // off stays off
+
+    const auto choice = ParamUtil::choice (juce::ParameterID { "order", 1 }, "Order", { "A", "B", "C" }, 1);
+    const juce::AudioProcessorParameter& order = *choice;
+    EXPECT_EQ (order.getValueForText ("c"), 1.0f);
+    EXPECT_EQ (order.getValueForText ("0"), 0.0f);
+    EXPECT_EQ (order.getValueForText ("x"), 0.5f); // stays on B
+    EXPECT_EQ (order.getValueForText ("9"), 1.0f);
+}
+
+// A host may hand over NaN or an infinity; the parameter keeps its value, for
+// the host and for the engine's raw value alike.
+TEST (ParamUtil, NonFiniteValuesFromAHostChangeNothing)
+{
+    auto layout = layoutOf (modelDefs());
+    layout.add (ParamUtil::choice (juce::ParameterID { "order", 1 }, "Order", { "A", "B", "C" }, 0));
+    TreeHost host (std::move (layout));
+
+    for (auto* param : host.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        SCOPED_TRACE (ranged->getParameterID());
+        ranged->setValueNotifyingHost (0.7f);
+        const float value = ranged->getValue();
+        const float raw = host.tree.getRawParameterValue (ranged->getParameterID())->load();
+        const auto text = ranged->getCurrentValueAsText();
+
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() })
+        {
+            ranged->setValueNotifyingHost (bad);
+            ranged->setValue (bad);
+            EXPECT_EQ (ranged->getValue(), value);
+            EXPECT_EQ (host.tree.getRawParameterValue (ranged->getParameterID())->load(), raw);
+            EXPECT_EQ (ranged->getCurrentValueAsText(), text);
+        }
+
+        auto* plain = dynamic_cast<PlainParameter*> (param);
+        ASSERT_NE (plain, nullptr);
+        plain->setPlainValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (ranged->getValue(), value);
+    }
+}
+
+// The one exact way in: the legal value nearest the plain value, with no
+// round trip through 0..1, and the host told.
+TEST (ParamUtil, PlainValuesAreTakenExactly)
+{
+    TreeHost host (layoutOf (modelDefs()));
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+    } counter;
+
+    auto* freq = host.tree.getParameter ("freq");
+    freq->addListener (&counter);
+    auto& plain = dynamic_cast<PlainParameter&> (*freq);
+    freq->setValueNotifyingHost (0.44f);
+    const float saved = host.tree.getRawParameterValue ("freq")->load(); // what a state holds
+    freq->setValueNotifyingHost (0.0f);
+    plain.setPlainValueNotifyingHost (saved);
+    EXPECT_EQ (freq->convertFrom0to1 (freq->getValue()), saved);
+    EXPECT_EQ (host.tree.getRawParameterValue ("freq")->load(), saved);
+    EXPECT_EQ (counter.changes, 3);
+    plain.setPlainValueNotifyingHost (saved);
+    EXPECT_EQ (counter.changes, 3); // no change, no message
+    plain.setPlainValueNotifyingHost (1.0e6f);
+    EXPECT_EQ (freq->getValue(), 1.0f);
+    freq->removeListener (&counter);
+
+    auto* on = host.tree.getParameter ("on");
+    on->setValueNotifyingHost (0.7f);
+    dynamic_cast<PlainParameter&> (*on).setPlainValueNotifyingHost (1.0f);
+    EXPECT_EQ (on->getValue(), 1.0f);
+
+    // Every value the tree can hold (every value a state can have saved)
+    // reads back exactly, all over the logarithmic ranges, also where the
+    // round trip through 0..1 of the value itself lands a float step away.
+    int awayAStep = 0;
+    for (const char* id : { "freq", "time" })
+    {
+        auto* param = host.tree.getParameter (id);
+        for (int i = 0; i <= 4000; ++i)
+        {
+            // What the tree holds after a host set the parameter to i / 4000.
+            param->setValueNotifyingHost (static_cast<float> (i) / 4000.0f);
+            const float value = host.tree.getRawParameterValue (id)->load();
+            awayAStep += param->convertFrom0to1 (param->convertTo0to1 (value)) != value ? 1 : 0;
+            dynamic_cast<PlainParameter&> (*param).setPlainValueNotifyingHost (value);
+            ASSERT_EQ (param->convertFrom0to1 (param->getValue()), value) << id << " " << value;
+        }
+    }
+    EXPECT_GT (awayAStep, 0);
 }
 
 TEST (ParamUtil, BindCacheKeepsOneEntryPerDefinitionWithNullForMissingIds)

@@ -106,7 +106,10 @@ TEST (UnitClient, ParsesTypedValuesAndRefusesNonsense)
         { "gain", "6", MV_OK, 30.0f / 48.0f },
         { "gain", " -24 ", MV_OK, 0.0f },
         { "gain", "1e1", MV_OK, 34.0f / 48.0f },
-        { "gain", "100", MV_OK, 1.0f }, // JUCE limits to the range
+        { "gain", "24", MV_OK, 1.0f },
+        { "gain", "100", MV_ERR_OUT_OF_RANGE, 0.0f }, // never quietly limited
+        { "gain", "0x10", MV_ERR_INVALID_VALUE, 0.0f },
+        { "gain", "inf", MV_ERR_INVALID_VALUE, 0.0f },
         { "gain", "abc", MV_ERR_INVALID_VALUE, 0.0f },
         { "gain", "6 dB", MV_ERR_INVALID_VALUE, 0.0f },
         { "gain", "", MV_ERR_INVALID_VALUE, 0.0f },
@@ -133,6 +136,70 @@ TEST (UnitClient, ParsesTypedValuesAndRefusesNonsense)
     float value = 0.0f;
     EXPECT_EQ (unit->api().valueFromString (unit->handle(), 12345u, "1", &value), MV_ERR_INVALID_PARAMETER);
     EXPECT_EQ (unit->api().setParameter (unit->handle(), 12345u, 1.0f), MV_ERR_INVALID_PARAMETER);
+}
+
+// The deliverables' parameters read text one way, in the stand-in as in
+// JUCE's clients: what they show, and bare numbers as plain values.
+TEST (UnitClient, DeliverablesReadTheTextsTheyShowAndRefuseTheRest)
+{
+    const auto dir = pluginDir();
+    if (!dir.getChildFile ("Tamsel FX.component").isDirectory() ||
+        !dir.getChildFile ("Marvane Chain.component").isDirectory())
+        GTEST_SKIP() << "deliverables not built";
+
+    struct Case
+    {
+        const char* plugin;
+        const char* id;
+        const char* text;
+        MvStatus status;
+        float plain; // the plain value the host value stands for
+    };
+    const Case cases[] = {
+        { "Tamsel FX", "cutoff1", "4.08 kHz", MV_OK, 4080.0f },
+        { "Tamsel FX", "cutoff1", "900", MV_OK, 900.0f },
+        { "Tamsel FX", "cutoff1", "900 hz", MV_OK, 900.0f },
+        { "Tamsel FX", "cutoff1", "0x3E8", MV_ERR_INVALID_VALUE, 0.0f },
+        { "Tamsel FX", "cutoff1", "25 kHz", MV_ERR_OUT_OF_RANGE, 0.0f },
+        { "Tamsel FX", "cutoff1", "10", MV_ERR_OUT_OF_RANGE, 0.0f },
+        { "Tamsel FX", "resonance", "30 %", MV_OK, 0.3f },
+        { "Tamsel FX", "resonance", "0.3", MV_OK, 0.3f },
+        { "Tamsel FX", "bandpass", "LP/BP", MV_OK, 0.25f },
+        { "Tamsel FX", "shape", "S&H", MV_OK, 4.0f },
+        { "Tamsel FX", "sweep", "1.8 oct", MV_OK, 0.3f },
+        { "Tamsel FX", "fbtime", "250 ms", MV_OK, 250.0f },
+        { "Tamsel FX", "output", "-6.0 dB", MV_OK, -6.0f },
+        { "Tamsel FX", "bypass", "on", MV_OK, 1.0f },
+        { "Tamsel FX", "bypass", "0", MV_OK, 0.0f },
+        { "Tamsel FX", "bypass", "0.5", MV_ERR_INVALID_VALUE, 0.0f },
+        { "Tamsel FX", "bypass", "2", MV_ERR_INVALID_VALUE, 0.0f },
+        { "Tamsel FX", "bypass", "-1", MV_ERR_INVALID_VALUE, 0.0f },
+        { "Marvane Chain", "v_pulse", "Hard Pulse", MV_OK, 1.0f },
+        { "Marvane Chain", "order", "vorsk > tamsel > gurrow", MV_OK, 2.0f },
+        { "Marvane Chain", "order", "5", MV_OK, 5.0f },
+        { "Marvane Chain", "order", "9", MV_ERR_OUT_OF_RANGE, 0.0f },
+        { "Marvane Chain", "order", "2.5", MV_ERR_INVALID_VALUE, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.plugin) + ": " + c.id + "=" + c.text);
+        auto unit = open (load (bundle (dir, c.plugin)));
+        const auto& p = param (*unit, c.id);
+        float value = -1.0f;
+        ASSERT_EQ (unit->api().valueFromString (unit->handle(), p.id, c.text, &value), c.status);
+        if (c.status != MV_OK)
+            continue;
+        // The same as the bare plain number, and what it then shows reads
+        // back as itself.
+        float plain = -1.0f;
+        ASSERT_EQ (unit->api().valueFromString (unit->handle(), p.id, juce::String (c.plain).toRawUTF8(), &plain),
+                   MV_OK);
+        EXPECT_EQ (value, plain);
+        const auto shown = unit->valueText (p, value);
+        float again = -1.0f;
+        ASSERT_EQ (unit->api().valueFromString (unit->handle(), p.id, shown.toRawUTF8(), &again), MV_OK) << shown;
+        EXPECT_EQ (unit->valueText (p, again), shown);
+    }
 }
 
 TEST (UnitClient, AcceptsOnlyMatchingMonoOrStereo)

@@ -292,6 +292,30 @@ TYPED_TEST (SingleProcessorTest, SaveThenRestoreGivesBackValuesAndProgramWithout
     EXPECT_EQ (StateBytes::text (again), StateBytes::text (block));
 }
 
+TYPED_TEST (SingleProcessorTest, RestoreHandsEverySavedValueBackExactlyToHostAndEngine)
+{
+    auto& p = this->processor;
+    p.setCurrentProgram (3);
+    const auto& def = this->editable();
+    this->setPlain (def.id, def.minValue + (def.maxValue - def.minValue) * 0.37f);
+    ProcessorCases::expectRestoreUndoesNudges (p);
+
+    // An on/off parameter that a host set to 0.3 reads 0 again once a state
+    // saying 0 is restored.
+    const ParamDef* toggle = nullptr;
+    for (const auto& d : TypeParam::paramDefs())
+        if (d.kind == PKind::Toggle && d.defaultValue == 0.0f)
+            toggle = &d;
+    ASSERT_NE (toggle, nullptr);
+    const auto block =
+        StateBytes::wrap (juce::String ("<STATE><PARAM id=\"") + toggle->id + "\" value=\"0.0\"/></STATE>");
+    auto* param = p.apvts.getParameter (toggle->id);
+    param->setValueNotifyingHost (0.3f);
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (param->getValue(), 0.0f);
+    EXPECT_EQ (param->getCurrentValueAsText(), "Off");
+}
+
 TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
 {
     const juce::String param = juce::String ("<PARAM id=\"") + this->editable().id + "\" value=\"" +
@@ -396,6 +420,20 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
         EXPECT_TRUE (std::isfinite (raw));
         EXPECT_FLOAT_EQ (raw, c.expected);
     }
+}
+
+TYPED_TEST (SingleProcessorTest, NonFiniteHostValuesNeverReachTheEngine)
+{
+    typename TestFixture::Processor same { Deliverable<TypeParam>::layout() };
+    same.prepareToPlay (rate, blockSize);
+    ProcessorCases::expectNonFiniteValuesIgnored (this->processor, same);
+}
+
+TYPED_TEST (SingleProcessorTest, DestroyedOnAnotherThreadItWaitsForTheMessageThread)
+{
+    using Processor = typename TestFixture::Processor;
+    ProcessorCases::expectTeardownWaitsForTheMessageThread<Processor> (
+        [] { return std::make_unique<Processor> (Deliverable<TypeParam>::layout()); });
 }
 
 TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)

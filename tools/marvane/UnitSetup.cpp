@@ -6,8 +6,6 @@
 #include "platform/PropertyList.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 
 juce::String UnitSetup::plain (float value)
 {
@@ -136,19 +134,17 @@ void UnitSetup::setParameter (LoadedPlugin& plugin, const juce::String& assignme
         throw CommandError ("unknown parameter '" + id + "' of " + plugin.bundle.name + " (see: marvane info \"" +
                             plugin.bundle.name + "\")");
 
+    // The plug-in reads the text, and refuses what it names no value or a
+    // value outside the range; it would quietly limit nothing here.
     auto& api = plugin.unit->api();
     float hostValue = 0.0f;
-    if (api.valueFromString (plugin.unit->handle(), p->id, text.toRawUTF8(), &hostValue) != MV_OK)
+    const auto read = api.valueFromString (plugin.unit->handle(), p->id, text.toRawUTF8(), &hostValue);
+    if (read == MV_ERR_OUT_OF_RANGE)
+        throw CommandError (text + " is outside the range of " + id + " (" + plain (p->plainMin) + " .. " +
+                            plain (p->plainMax) + ")");
+    if (read != MV_OK)
         throw CommandError ("'" + text + "' is not a value of " + id + " (" + juce::String::fromUTF8 (p->name) + ")");
 
-    if ((p->flags & MV_PARAM_DISCRETE) == 0)
-    {
-        // The plug-in would quietly limit it; a typing slip should not pass.
-        const auto typed = static_cast<float> (std::strtod (text.toRawUTF8(), nullptr));
-        if (typed < p->plainMin || typed > p->plainMax)
-            throw CommandError (text + " is outside the range of " + id + " (" + plain (p->plainMin) + " .. " +
-                                plain (p->plainMax) + ")");
-    }
     const auto status = api.setParameter (plugin.unit->handle(), p->id, hostValue);
     if (status != MV_OK)
         throw CommandError ("cannot set " + id + ": " + HostedUnit::describe (status));

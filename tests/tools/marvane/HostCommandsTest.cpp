@@ -57,7 +57,14 @@ TEST_F (HostCommands, BadInputsFailWithOneLineAndLeaveNoOutput)
         { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1=99999" }, "99999 is outside the range of cutoff1" },
         { { "render", "Tamsel FX", "out.wav", "--set", "scream=loud" }, "'loud' is not a value of scream" },
         { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1" }, "--set expects id=value" },
-        { { "render", "Marvane Chain", "out.wav", "--set", "order=9" }, "'9' is not a value of order" },
+        { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1=0x3E8" }, "'0x3E8' is not a value of cutoff1" },
+        { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1=25 kHz" }, "25 kHz is outside the range of cutoff1" },
+        { { "render", "Tamsel FX", "out.wav", "--set", "cutoff1=nan" }, "'nan' is not a value of cutoff1" },
+        { { "render", "Tamsel FX", "out.wav", "--set", "bypass=0.5" }, "'0.5' is not a value of bypass" },
+        { { "render", "Tamsel FX", "out.wav", "--set", "bypass=-1" }, "'-1' is not a value of bypass" },
+        { { "render", "Tamsel FX", "out.wav", "--set", "bypass=2" }, "'2' is not a value of bypass" },
+        { { "render", "Marvane Chain", "out.wav", "--set", "order=9" }, "9 is outside the range of order (0 .. 5)" },
+        { { "render", "Marvane Chain", "out.wav", "--set", "order=1.5" }, "'1.5' is not a value of order" },
         { { "render", "Tamsel FX", "out.wav", "--program", "Nope" }, "unknown program 'Nope'" },
         { { "render", "Tamsel FX", "out.wav", "--program", "99" }, "program 99 does not exist" },
         { { "render", "Tamsel FX", "missing.wav", "out.wav" }, "does not exist" },
@@ -213,6 +220,31 @@ TEST_F (HostCommands, InfoListsEveryParameterAndProgram)
         ASSERT_EQ (r.exitCode, 0) << r.output;
         EXPECT_EQ (valueText (json (r), "order"), "Vorsk > Tamsel > Gurrow");
     }
+
+    // Every parameter takes the text it shows, as well as a plain number.
+    juce::StringArray args { "info", "Tamsel FX", "--json" };
+    for (const auto* set : { "cutoff1=4.08 kHz",
+                             "resonance=30 %",
+                             "bandpass=LP/BP",
+                             "shape=S&H",
+                             "sweep=1.8 oct",
+                             "fbtime=250 ms",
+                             "output=-6.0 dB",
+                             "bypass=On",
+                             "cutoff2=900" })
+        args.addArray ({ "--set", set });
+    r = run (args);
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto typed = json (r);
+    EXPECT_EQ (valueText (typed, "cutoff1"), "4.08 kHz");
+    EXPECT_EQ (valueText (typed, "resonance"), "30 %");
+    EXPECT_EQ (valueText (typed, "bandpass"), "LP/BP");
+    EXPECT_EQ (valueText (typed, "shape"), "S&H");
+    EXPECT_EQ (valueText (typed, "sweep"), "1.8 oct");
+    EXPECT_EQ (valueText (typed, "fbtime"), "250 ms");
+    EXPECT_EQ (valueText (typed, "output"), "-6.0 dB");
+    EXPECT_EQ (valueText (typed, "bypass"), "On");
+    EXPECT_EQ (valueText (typed, "cutoff2"), "900 Hz");
 
     r = run ({ "info", "Tamsel FX" });
     ASSERT_EQ (r.exitCode, 0);

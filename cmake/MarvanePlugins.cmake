@@ -1,0 +1,122 @@
+# The deliverables as plug-ins through JUCE's own plug-in client: VST3 and LV2
+# on Linux, AudioUnit and VST3 on macOS.
+#
+# marvane_add_plugin(target NAME "Tamsel FX" CODE Tmsl SOURCES ... LIBS ...)
+#
+# juce_add_plugin makes `target` the shared code (a static library with the
+# plug-in factory) and one wrapper library per format, <target>_VST3 and so
+# on, each compiling JUCE's client source for its format. JUCE itself is not
+# compiled again: the shared code links marvane_juce and our own libraries
+# instead of JUCE's module targets, and the link to the client module, which
+# would bring every JUCE module's sources along, is taken out again. What each
+# wrapper compiles is then only JUCE's client for that format (with the VST3
+# SDK inside the VST3 one), which depends on the plug-in's own name and codes.
+#
+# The bundles land in <build>/VST3/<NAME>.vst3 and <build>/LV2/<NAME>.lv2
+# (<build>/AU/<NAME>.component on macOS), laid out as hosts expect them.
+
+function(marvane_add_plugin target)
+    cmake_parse_arguments(arg "" "NAME;CODE" "SOURCES;LIBS" ${ARGN})
+    string(LENGTH "${arg_CODE}" code_length)
+    if(NOT code_length EQUAL 4)
+        message(FATAL_ERROR "marvane_add_plugin: CODE must be four characters, got '${arg_CODE}'")
+    endif()
+
+    if(APPLE)
+        set(formats AU VST3)
+    else()
+        set(formats VST3 LV2)
+    endif()
+
+    string(REPLACE " " "_" export_name "${arg_NAME}")
+    string(TOLOWER "${export_name}" lower_name)
+    string(REPLACE "_" "-" uri_name "${lower_name}")
+    # Stored in hosts' projects: never change it once released.
+    set(lv2_uri "urn:ondrell:${uri_name}")
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${arg_NAME}"
+        PLUGIN_NAME "${arg_NAME}"
+        DESCRIPTION "${arg_NAME}"
+        COMPANY_NAME "${MARVANE_UNIT_MAKER}"
+        BUNDLE_ID "com.ondrell.${uri_name}"
+        PLUGIN_MANUFACTURER_CODE ${MARVANE_UNIT_MANUFACTURER}
+        PLUGIN_CODE ${arg_CODE}
+        VERSION ${PROJECT_VERSION}
+        FORMATS ${formats}
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        VST3_CATEGORIES Fx
+        AU_MAIN_TYPE kAudioUnitType_Effect
+        AU_EXPORT_PREFIX ${export_name}AU
+        LV2URI "${lv2_uri}"
+        NEEDS_CURL FALSE
+        NEEDS_WEB_BROWSER FALSE
+        COPY_PLUGIN_AFTER_BUILD FALSE)
+
+    # JUCE's modules come compiled from marvane_juce.
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(libs ${target} ${property})
+        if(libs)
+            list(REMOVE_ITEM libs juce::juce_audio_plugin_client "$<LINK_ONLY:juce::juce_audio_plugin_client>")
+            set_target_properties(${target} PROPERTIES ${property} "${libs}")
+        endif()
+    endforeach()
+
+    target_sources(${target} PRIVATE ${arg_SOURCES})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${arg_LIBS} marvane_juce marvane_warnings)
+    if(marvane_images IN_LIST arg_LIBS)
+        # The image library whole, as in the component bundles.
+        if(APPLE)
+            target_link_options(${target} INTERFACE "LINKER:-force_load,$<TARGET_FILE:marvane_images>")
+        else()
+            target_link_options(${target} INTERFACE
+                "LINKER:--whole-archive" "$<TARGET_FILE:marvane_images>" "LINKER:--no-whole-archive")
+        endif()
+    endif()
+
+    set_target_properties(${target} PROPERTIES
+        ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+    foreach(kind IN LISTS formats)
+        # JUCE's client source and the SDKs it includes are not ours to
+        # warn about.
+        target_include_directories(${target}_${kind} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:marvane_juce_modules,INTERFACE_INCLUDE_DIRECTORIES>
+            $<TARGET_PROPERTY:marvane_juce,INTERFACE_INCLUDE_DIRECTORIES>)
+        if(DEFINED MARVANE_PLUGIN_EXPORTS_${kind} AND NOT APPLE)
+            # Only the format's entry points leave the library; our code,
+            # JUCE and the C++ library's template copies stay inside, so
+            # several plug-ins share one process.
+            set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}_${kind}.map")
+            list(JOIN MARVANE_PLUGIN_EXPORTS_${kind} "; " exports)
+            file(CONFIGURE OUTPUT "${map}" CONTENT "{ global: ${exports}; local: *; };\n")
+            target_link_options(${target}_${kind} PRIVATE
+                "LINKER:--version-script=${map}" "LINKER:--exclude-libs,ALL")
+            set_property(TARGET ${target}_${kind} APPEND PROPERTY LINK_DEPENDS "${map}")
+        endif()
+    endforeach()
+
+    if(TARGET ${target}_LV2)
+        # Debian's JUCE gives JucePlugin_LV2URI a default (the plug-in's name)
+        # before the generated JuceLV2Defines.h is read, so the URI is set here.
+        target_compile_definitions(${target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${lv2_uri}\"")
+    endif()
+
+    # All formats build with the project, and tests can depend on one name.
+    add_dependencies(marvane_plugins ${target}_All)
+endfunction()
+
+# What each format's host looks up in the library.
+set(MARVANE_PLUGIN_EXPORTS_VST3 GetPluginFactory ModuleEntry ModuleExit)
+set(MARVANE_PLUGIN_EXPORTS_LV2 lv2_descriptor lv2ui_descriptor)
+
+if(NOT TARGET marvane_plugins)
+    add_custom_target(marvane_plugins ALL)
+endif()
