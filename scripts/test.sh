@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
 bash scripts/build.sh -DMARVANE_WERROR=ON
-# The state restore under libFuzzer, ASan and UBSan, briefly (build-fuzz/);
-# before ctest so that the test summary closes the run.
+# Every parser (the state blocks, property lists, audio files) under libFuzzer,
+# ASan and UBSan, 30 s each (build-fuzz/); before ctest so that the test summary closes the run.
 bash scripts/fuzz.sh 30
 ctest --test-dir build --output-on-failure -j "$(nproc)"
