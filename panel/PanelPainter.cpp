@@ -1,5 +1,7 @@
 #include "panel/PanelPainter.h"
 
+#include "panel/DesignScale.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,10 +9,7 @@ namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-juce::Rectangle<float> scaled (const Gen::RectI& r, float s)
-{
-    return { (float)r.x * s, (float)r.y * s, (float)r.w * s, (float)r.h * s };
-}
+using DesignScale::scaled;
 
 bool isLayout (const Gen::ProductLayout& layout, const char* id)
 {
@@ -57,7 +56,7 @@ PanelPainter::PanelPainter (const Gen::ProductLayout& layoutIn,
 
 void PanelPainter::paint (juce::Graphics& g, int width, int height) const
 {
-    const float s = (float)width / (float)layout.designWidth;
+    const float s = DesignScale::factor (layout, width);
 
     // The glass of both screens only changes with the size. In the painting
     // order only the trace screen's traces come between the two, and they are
