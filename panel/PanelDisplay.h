@@ -44,8 +44,8 @@ struct PanelDisplay
 namespace PanelMeters
 {
 /** Needle angle in degrees (0 straight up, clockwise positive) for a peak
-    level: -50 at -20 dBFS and below (silence and NaN included), +48 at +3 dBFS
-    and above, linear in dB between. */
+    level, on the meters' scale (VuScale): -50 at -20 dBFS and below (silence
+    and NaN included), +48 at +3 dBFS and above, linear in dB between. */
 float vuAngleDegrees (float level);
 
 /** Number of the 22 segments of an LED-bar column lit for a level (0 for
