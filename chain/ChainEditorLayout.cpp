@@ -1,21 +1,20 @@
 #include "chain/ChainEditorLayout.h"
 
+#include "panel/DesignScale.h"
+
 namespace
 {
-juce::Rectangle<int> rounded (juce::Rectangle<float> r)
-{
-    return { juce::roundToInt (r.getX()),
-             juce::roundToInt (r.getY()),
-             juce::roundToInt (r.getWidth()),
-             juce::roundToInt (r.getHeight()) };
-}
+// The stage panels' artwork width and the header's height in the same design pixels.
+constexpr int panelDesignWidth = 2688;
+constexpr float headerDesignHeight = 190.0f;
 } // namespace
 
 ChainEditorLayout ChainEditorLayout::forSize (int width, int height)
 {
     ChainEditorLayout l;
 
-    const auto headerHeight = juce::jmin (height, juce::roundToInt ((float)width / 2688.0f * 190.0f));
+    const auto headerHeight =
+        juce::jmin (height, juce::roundToInt (DesignScale::factor (width, panelDesignWidth) * headerDesignHeight));
     l.header = { 0, 0, width, headerHeight };
     l.panel = { 0, headerHeight, width, height - headerHeight };
 
@@ -36,11 +35,11 @@ ChainEditorLayout ChainEditorLayout::forSize (int width, int height)
     const auto tabWidth = tabRow.getWidth() / 3.0f;
     const auto gap = 0.03f * tabWidth;
     for (auto& tab : l.tabs)
-        tab = rounded (tabRow.removeFromLeft (tabWidth).reduced (gap, 0.0f));
+        tab = DesignScale::wholePixels (tabRow.removeFromLeft (tabWidth).reduced (gap, 0.0f));
 
     middle.removeFromTop (0.12f * middle.getHeight());
     const auto half = middle.getWidth() * 0.5f;
-    l.orderBox = rounded (middle.removeFromLeft (half).reduced (gap, 0.0f));
-    l.programBox = rounded (middle.reduced (gap, 0.0f));
+    l.orderBox = DesignScale::wholePixels (middle.removeFromLeft (half).reduced (gap, 0.0f));
+    l.programBox = DesignScale::wholePixels (middle.reduced (gap, 0.0f));
     return l;
 }

@@ -1,5 +1,7 @@
 #include "panel/PanelDisplay.h"
 
+#include "panel/VuScale.h"
+
 #include <cmath>
 
 namespace
@@ -68,10 +70,8 @@ namespace PanelMeters
 {
 float vuAngleDegrees (float level)
 {
-    const float dB = level > 0.0f ? std::max (20.0f * std::log10 (level), -40.0f) : -40.0f;
-    if (dB < -20.0f)
-        return -50.0f;
-    return (std::min (dB, 3.0f) + 20.0f) * 98.0f / 23.0f - 50.0f;
+    // Silence, negative levels and NaN rest the needle at the bottom of the scale.
+    return VuScale::degreesForDb (level > 0.0f ? 20.0f * std::log10 (level) : VuScale::lowestDb);
 }
 
 int litSegments (float level)

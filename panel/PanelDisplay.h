@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Readout.h"
+#include "panel/DesignScale.h"
 #include "panel/generated/Layout.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -43,8 +44,8 @@ struct PanelDisplay
 namespace PanelMeters
 {
 /** Needle angle in degrees (0 straight up, clockwise positive) for a peak
-    level: -50 at -20 dBFS and below (silence and NaN included), +48 at +3 dBFS
-    and above, linear in dB between. */
+    level, on the meters' scale (VuScale): -50 at -20 dBFS and below (silence
+    and NaN included), +48 at +3 dBFS and above, linear in dB between. */
 float vuAngleDegrees (float level);
 
 /** Number of the 22 segments of an LED-bar column lit for a level (0 for
@@ -60,7 +61,7 @@ template<typename Fn>
 void forEachLiveRegion (const Gen::ProductLayout& layout, int width, int height, Fn&& fn)
 {
     const juce::Rectangle<int> panel (0, 0, width, height);
-    const float s = (float)width / (float)layout.designWidth;
+    const float s = DesignScale::factor (layout, width);
     const int pad = juce::roundToInt (20.0f * s);
 
     const auto emit = [&] (juce::Rectangle<int> r)
@@ -74,21 +75,15 @@ void forEachLiveRegion (const Gen::ProductLayout& layout, int width, int height,
          { &layout.traceScreen, &layout.scopeScreen, &layout.ledMeter, &layout.signalLed, &layout.hotLed })
     {
         if (rect->w > 0)
-            emit (juce::Rectangle<int> (juce::roundToInt ((float)rect->x * s),
-                                        juce::roundToInt ((float)rect->y * s),
-                                        juce::roundToInt ((float)rect->w * s),
-                                        juce::roundToInt ((float)rect->h * s))
-                      .expanded (pad));
+            emit (DesignScale::scaledPixels (*rect, s).expanded (pad));
     }
 
     for (int i = 0; i < layout.numVus; ++i)
     {
         const auto& vu = layout.vus[i];
         const float len = std::hypot (vu.pivotX - vu.tipX, vu.pivotY - vu.tipY);
-        emit ({ juce::roundToInt ((vu.pivotX - 1.1f * len) * s),
-                juce::roundToInt ((vu.pivotY - 1.1f * len) * s),
-                juce::roundToInt (2.2f * len * s),
-                juce::roundToInt (1.2f * len * s) });
+        emit (DesignScale::wholePixels (DesignScale::scaled (
+            juce::Rectangle<float> (vu.pivotX - 1.1f * len, vu.pivotY - 1.1f * len, 2.2f * len, 1.2f * len), s)));
     }
 }
 } // namespace PanelMeters

@@ -1,5 +1,6 @@
 #include "panel/ProductPanel.h"
 
+#include "panel/DesignScale.h"
 #include "panel/HelpTexts.h"
 #include "panel/Images.h"
 
@@ -11,16 +12,6 @@ constexpr int tickIntervalMs = 33;
 constexpr int panicFlashTicks = 8;
 constexpr int popupHoverTimeoutMs = 2000;
 constexpr int tooltipDelayMs = 700;
-
-/** A design rectangle on a panel of scale s, each value rounded separately
-    (halves to even). */
-juce::Rectangle<int> scaledBounds (const Gen::RectI& r, float s)
-{
-    return { juce::roundToInt ((float)r.x * s),
-             juce::roundToInt ((float)r.y * s),
-             juce::roundToInt ((float)r.w * s),
-             juce::roundToInt ((float)r.h * s) };
-}
 
 /** The plain default of a parameter, or 0 when the tree has no such parameter. */
 double defaultValueOf (juce::AudioProcessorValueTreeState& tree, const juce::String& paramId)
@@ -200,7 +191,7 @@ void ProductPanel::paint (juce::Graphics& g)
 
 void ProductPanel::resized()
 {
-    const float s = (float)getWidth() / (float)layout.designWidth;
+    const float s = DesignScale::factor (layout, getWidth());
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
@@ -213,21 +204,21 @@ void ProductPanel::resized()
 
     for (size_t i = 0; i < bottles.size(); ++i)
     {
-        bottles[i]->setBounds (scaledBounds (layout.bottles[i].bounds, s));
+        bottles[i]->setBounds (DesignScale::scaledPixels (layout.bottles[i].bounds, s));
         bottles[i]->setScale (s);
     }
 
     for (size_t i = 0; i < toggles.size(); ++i)
-        toggles[i]->setBounds (scaledBounds (layout.toggles[i].bounds, s));
+        toggles[i]->setBounds (DesignScale::scaledPixels (layout.toggles[i].bounds, s));
 
-    outputFader->setBounds (scaledBounds (layout.outputFader, s));
+    outputFader->setBounds (DesignScale::scaledPixels (layout.outputFader, s));
     outputFader->setScale (s);
-    ceilingFader->setBounds (scaledBounds (layout.ceilingFader, s));
+    ceilingFader->setBounds (DesignScale::scaledPixels (layout.ceilingFader, s));
     ceilingFader->setScale (s);
-    bypassToggle->setBounds (scaledBounds (layout.bypassRect, s));
-    panicButton.setBounds (scaledBounds (layout.panicRect, s));
-    presetBox.setBounds (scaledBounds (layout.presetBox, s));
-    titleHotspot->setBounds (scaledBounds (layout.titleArea, s));
+    bypassToggle->setBounds (DesignScale::scaledPixels (layout.bypassRect, s));
+    panicButton.setBounds (DesignScale::scaledPixels (layout.panicRect, s));
+    presetBox.setBounds (DesignScale::scaledPixels (layout.presetBox, s));
+    titleHotspot->setBounds (DesignScale::scaledPixels (layout.titleArea, s));
     aboutOverlay->setBounds (getLocalBounds());
 }
 

@@ -1,5 +1,6 @@
 #include "tools/artgen/ControlArt.h"
 
+#include "panel/VuScale.h"
 #include "tools/artgen/ArtFonts.h"
 
 #include <cmath>
@@ -15,8 +16,6 @@ juce::Point<float> polar (float cx, float cy, float radius, float degrees)
     const float a = degrees * pi / 180.0f;
     return { cx + radius * std::sin (a), cy - radius * std::cos (a) };
 }
-
-float vuAngle (float dB) { return (dB + 20.0f) * 98.0f / 23.0f - 50.0f; }
 } // namespace
 
 juce::Rectangle<float> toRect (const Gen::RectI& r) { return { (float)r.x, (float)r.y, (float)r.w, (float)r.h }; }
@@ -167,6 +166,15 @@ void drawLedMeterHousing (juce::Graphics& g, const Palette& pal, juce::Rectangle
     drawLabel (g, "FB", pal.ink, meter.getRight() - 0.19f * meter.getWidth() - 4.0f, labelY, 17.0f, 40.0f, true);
 }
 
+const std::vector<VuDialMark>& vuDialMarks()
+{
+    static const std::vector<VuDialMark> marks {
+        { -20.0f, true }, { -15.0f, false }, { -10.0f, true }, { -7.0f, true }, { -5.0f, false }, { -3.0f, true },
+        { -2.0f, false }, { -1.0f, false },  { 0.0f, true },   { 1.0f, false }, { 2.0f, false },  { 3.0f, true },
+    };
+    return marks;
+}
+
 void drawVuFace (juce::Graphics& g, const Palette& pal, const Gen::VuDef& vu, const juce::String& caption)
 {
     const float px = vu.pivotX, py = vu.pivotY;
@@ -180,24 +188,35 @@ void drawVuFace (juce::Graphics& g, const Palette& pal, const Gen::VuDef& vu, co
     g.setGradientFill (paper);
     g.fillRoundedRectangle (face, 9.0f);
 
-    // Red zone from 0 to +3 dB, then the scale arc.
+    // Red zone from 0 dB to the top of the scale, then the scale arc.
     {
         juce::Path red;
-        red.addCentredArc (
-            px, py, 0.885f * len, 0.885f * len, 0.0f, vuAngle (0.0f) * pi / 180.0f, vuAngle (3.0f) * pi / 180.0f, true);
+        red.addCentredArc (px,
+                           py,
+                           0.885f * len,
+                           0.885f * len,
+                           0.0f,
+                           VuScale::degreesForDb (0.0f) * pi / 180.0f,
+                           VuScale::degreesForDb (VuScale::highestDb) * pi / 180.0f,
+                           true);
         g.setColour (juce::Colour (0xffd8413a));
         g.strokePath (red, juce::PathStrokeType (0.05f * len));
         juce::Path arc;
-        arc.addCentredArc (px, py, 0.86f * len, 0.86f * len, 0.0f, -50.0f * pi / 180.0f, 48.0f * pi / 180.0f, true);
+        arc.addCentredArc (px,
+                           py,
+                           0.86f * len,
+                           0.86f * len,
+                           0.0f,
+                           VuScale::lowestDegrees * pi / 180.0f,
+                           VuScale::highestDegrees * pi / 180.0f,
+                           true);
         g.setColour (pal.vuInk);
         g.strokePath (arc, juce::PathStrokeType (juce::jmax (1.5f, 0.016f * len)));
     }
 
-    const float ticks[] { -20.0f, -15.0f, -10.0f, -7.0f, -5.0f, -3.0f, -2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f };
-    for (float dB : ticks)
+    for (const auto& [dB, major] : vuDialMarks())
     {
-        const bool major = dB == -20.0f || dB == -10.0f || dB == -7.0f || dB == -3.0f || dB == 0.0f || dB == 3.0f;
-        const float a = vuAngle (dB);
+        const float a = VuScale::degreesForDb (dB);
         g.setColour (dB > 0.0f ? juce::Colour (0xffc0302c) : pal.vuInk);
         g.drawLine ({ polar (px, py, 0.86f * len, a), polar (px, py, (major ? 0.99f : 0.94f) * len, a) },
                     juce::jmax (1.5f, (major ? 0.024f : 0.016f) * len));

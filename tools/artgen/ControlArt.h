@@ -2,6 +2,8 @@
 
 #include "tools/artgen/Palette.h"
 
+#include <vector>
+
 namespace artgen
 {
 /** The static looks of the panel's controls, drawn in design pixels into the
@@ -46,8 +48,20 @@ void drawScreenBezel (juce::Graphics& g, const Palette& pal, juce::Rectangle<flo
 
 void drawLedMeterHousing (juce::Graphics& g, const Palette& pal, juce::Rectangle<float> meter);
 
-/** Needle-meter face: a -20 .. +3 dB scale around the pivot for a needle that
-    swings from -50 to +48 degrees. */
+/** One mark of a needle meter's dial: its level in dB, and whether it is a
+    long mark with its number printed beside it. */
+struct VuDialMark
+{
+    float dB;
+    bool major;
+};
+
+/** The dial's marks, from the bottom of the meters' scale (VuScale) to its
+    top, in the order they are drawn. */
+const std::vector<VuDialMark>& vuDialMarks();
+
+/** Needle-meter face: the meters' scale (VuScale) printed around the pivot,
+    each mark at the angle the panel's needle takes for that level. */
 void drawVuFace (juce::Graphics& g, const Palette& pal, const Gen::VuDef& vu, const juce::String& caption);
 
 /** Bat-lever switch: lever down when off, up and lit when on. */
