@@ -1,0 +1,91 @@
+#include "platform/HostValue.h"
+
+#include "core/HostParameters.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+// A plain decimal number, nothing else: no hexadecimal, "inf" or "nan", which
+// strtod would take but JUCE's own number reading would not.
+std::optional<double> plainNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim().toStdString();
+    if (trimmed.empty() || trimmed.find_first_not_of ("0123456789+-.eE") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod (trimmed.c_str(), &end);
+    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
+
+bool isInteger (const juce::String& text)
+{
+    const auto t = text.trim();
+    const auto digits = t.startsWithChar ('-') || t.startsWithChar ('+') ? t.substring (1) : t;
+    return digits.isNotEmpty() && digits.length() < 10 && digits.containsOnly ("0123456789");
+}
+
+HostValue::Reading valueOf (float hostValue) { return { HostValue::Reading::value, hostValue }; }
+constexpr HostValue::Reading noValue { HostValue::Reading::noValue, 0.0f };
+constexpr HostValue::Reading outOfRange { HostValue::Reading::outOfRange, 0.0f };
+} // namespace
+
+float HostValue::maximum (const juce::AudioProcessorParameter& p)
+{
+    return p.isDiscrete() ? static_cast<float> (std::max (1, p.getNumSteps() - 1)) : 1.0f;
+}
+
+float HostValue::normalised (const juce::AudioProcessorParameter& p, float hostValue)
+{
+    return juce::jlimit (0.0f, 1.0f, hostValue / maximum (p));
+}
+
+HostValue::Reading HostValue::fromText (const juce::AudioProcessorParameter& p, const juce::String& text)
+{
+    const auto typed = text.trim();
+    const auto top = maximum (p);
+    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&p);
+
+    if (auto* own = dynamic_cast<const PlainParameter*> (&p); own != nullptr && ranged != nullptr)
+    {
+        const auto plain = own->plainValueForText (typed);
+        if (!plain)
+            return noValue;
+        const auto& range = ranged->getNormalisableRange();
+        if (*plain < range.start || *plain > range.end)
+            return outOfRange;
+        const float host = ranged->convertTo0to1 (*plain) * top;
+        return valueOf (p.isDiscrete() ? std::round (host) : host);
+    }
+
+    if (p.isBoolean())
+    {
+        static const juce::StringArray words { "on", "yes", "true", "off", "no", "false" };
+        if (!words.contains (typed, true) && !isInteger (typed))
+            return noValue;
+        return valueOf (p.getValueForText (typed) * top);
+    }
+    if (p.isDiscrete())
+    {
+        // Stepped parameters here have a handful of steps; a huge count is
+        // searched no further than a person would type.
+        for (int step = 0; step <= std::min (static_cast<int> (top), 4096); ++step)
+            if (p.getText (static_cast<float> (step) / top, 0).equalsIgnoreCase (typed))
+                return valueOf (static_cast<float> (step));
+        if (isInteger (typed) && typed.getIntValue() >= 0 && typed.getIntValue() <= static_cast<int> (top))
+            return valueOf (static_cast<float> (typed.getIntValue()));
+        return noValue;
+    }
+    const auto number = plainNumber (typed);
+    if (!number)
+        return noValue;
+    if (ranged != nullptr && (*number < static_cast<double> (ranged->getNormalisableRange().start) ||
+                              *number > static_cast<double> (ranged->getNormalisableRange().end)))
+        return outOfRange;
+    return valueOf (p.getValueForText (typed) * top);
+}
