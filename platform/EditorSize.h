@@ -46,7 +46,8 @@ struct EditorSize
         width limited to the editor's range, the height from the aspect
         ratio (the fixed one, else the editor's own shape) when the request
         leaves it open or the ratio is fixed, then limited, with the width
-        following a limited height at a fixed ratio. Nothing for any other
-        request. */
+        following a limited height at a fixed ratio. Each side is at least 1
+        and at most `largest` whatever the editor's limits say, so a host
+        can always paint it. Nothing for any other request. */
     static std::optional<EditorSize> forRequest (int width, int height, const Limits& limits);
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <ostream>
 
 // Found by GoogleTest's printer, optional sizes included.
@@ -94,6 +95,56 @@ TEST (EditorSize, KeepsToTheEditorsLimitsAndRatio)
     {
         SCOPED_TRACE (c.what);
         EXPECT_EQ (EditorSize::isRequest (c.width, c.height), c.expected.has_value());
+        EXPECT_EQ (EditorSize::forRequest (c.width, c.height, c.limits), c.expected);
+    }
+}
+
+// Whatever an editor says of itself, no side of the size it is given lies
+// beyond what a host may ask for, and nothing overflows on the way: a host
+// paints the editor at that size.
+TEST (EditorSize, StaysWithinBoundsWhateverTheEditorSays)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { "an infinite ratio is no fixed ratio",
+          constrained (400, 200, 200, 100, 800, 400, inf),
+          600,
+          0,
+          EditorSize { 600, 300 } },
+        { "a huge ratio: the width follows the limited height",
+          constrained (400, 200, 200, 100, 800, 400, 1.0e30),
+          600,
+          0,
+          EditorSize { EditorSize::largest, 100 } },
+        { "a tiny ratio: the height is limited, the width follows",
+          constrained (400, 200, 200, 100, 800, 400, 1.0e-30),
+          600,
+          0,
+          EditorSize { 1, 400 } },
+        { "an editor wider than the largest",
+          unconstrained (100000, 50),
+          0,
+          0,
+          EditorSize { EditorSize::largest, 50 } },
+        { "a tall editor's shape",
+          unconstrained (1, 100000),
+          EditorSize::largest,
+          0,
+          EditorSize { EditorSize::largest, EditorSize::largest } },
+        { "a taller editor's shape",
+          unconstrained (1, 1000000),
+          EditorSize::largest,
+          0,
+          EditorSize { EditorSize::largest, EditorSize::largest } },
+        { "limits beyond the largest",
+          constrained (20000, 10000, 20000, 10000, 40000, 20000, 2.0),
+          0,
+          0,
+          EditorSize { EditorSize::largest, 10000 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         EXPECT_EQ (EditorSize::forRequest (c.width, c.height, c.limits), c.expected);
     }
 }
