@@ -30,14 +30,21 @@ bool isInteger (const juce::String& text)
     return digits.isNotEmpty() && digits.length() < 10 && digits.containsOnly ("0123456789");
 }
 
-HostValue::Reading valueOf (float hostValue) { return { HostValue::Reading::value, hostValue }; }
 constexpr HostValue::Reading noValue { HostValue::Reading::noValue, 0.0f };
+
+// Whatever a parameter's own functions say, a host never gets a value that
+// is not a number.
+HostValue::Reading valueOf (float hostValue)
+{
+    return std::isfinite (hostValue) ? HostValue::Reading { HostValue::Reading::value, hostValue } : noValue;
+}
+
 constexpr HostValue::Reading outOfRange { HostValue::Reading::outOfRange, 0.0f };
 } // namespace
 
 float HostValue::maximum (const juce::AudioProcessorParameter& p)
 {
-    return p.isDiscrete() ? static_cast<float> (std::max (1, p.getNumSteps() - 1)) : 1.0f;
+    return p.isDiscrete() ? static_cast<float> (std::max (2, p.getNumSteps()) - 1) : 1.0f;
 }
 
 float HostValue::normalised (const juce::AudioProcessorParameter& p, float hostValue)
@@ -54,7 +61,7 @@ HostValue::Reading HostValue::fromText (const juce::AudioProcessorParameter& p, 
     if (auto* own = dynamic_cast<const PlainParameter*> (&p); own != nullptr && ranged != nullptr)
     {
         const auto plain = own->plainValueForText (typed);
-        if (!plain)
+        if (!plain || std::isnan (*plain))
             return noValue;
         const auto& range = ranged->getNormalisableRange();
         if (*plain < range.start || *plain > range.end)
@@ -72,13 +79,15 @@ HostValue::Reading HostValue::fromText (const juce::AudioProcessorParameter& p, 
     }
     if (p.isDiscrete())
     {
-        // Stepped parameters here have a handful of steps; a huge count is
-        // searched no further than a person would type.
-        for (int step = 0; step <= std::min (static_cast<int> (top), 4096); ++step)
+        // Stepped parameters here have a handful of steps; a huge count (JUCE's
+        // default is 2^31 - 1) is searched no further than a person would type.
+        const int lastSearched = top < 4096.0f ? static_cast<int> (top) : 4096;
+        for (int step = 0; step <= lastSearched; ++step)
             if (p.getText (static_cast<float> (step) / top, 0).equalsIgnoreCase (typed))
                 return valueOf (static_cast<float> (step));
-        if (isInteger (typed) && typed.getIntValue() >= 0 && typed.getIntValue() <= static_cast<int> (top))
-            return valueOf (static_cast<float> (typed.getIntValue()));
+        const int number = typed.getIntValue();
+        if (isInteger (typed) && number >= 0 && static_cast<double> (number) <= static_cast<double> (top))
+            return valueOf (static_cast<float> (number));
         return noValue;
     }
     const auto number = plainNumber (typed);

@@ -41,6 +41,7 @@ struct HostValue
         parameter this is JUCE's reading: a continuous one takes a plain
         decimal number; an on/off one one of its words or a whole number; any
         other stepped one a step's text or its step number. The text may carry
-        white space around it. */
+        white space around it. A value that is not a number, whatever the
+        parameter's own functions make of the text, is no value. */
     static Reading fromText (const juce::AudioProcessorParameter& p, const juce::String& text);
 };

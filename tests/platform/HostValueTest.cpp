@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <memory>
 
 namespace
@@ -45,6 +47,34 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
         juce::ParameterID { "jchoice", 1 }, "J Choice", juce::StringArray { "Red", "Green", "Blue" }, 0));
     return l;
 }
+
+/** A parameter as another processor may bring it: no range, a step count of
+    its own and a reading that gives the same value for any text. */
+class Odd final : public juce::AudioProcessorParameter
+{
+public:
+    Odd (bool discreteToUse, int stepsToUse, float readsAs)
+        : discrete (discreteToUse)
+        , steps (stepsToUse)
+        , reading (readsAs)
+    {
+    }
+
+    float getValue() const override { return 0.0f; }
+    void setValue (float) override {}
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int) const override { return "Odd"; }
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float value, int) const override { return "at " + juce::String (value); }
+    bool isDiscrete() const override { return discrete; }
+    int getNumSteps() const override { return steps; }
+    float getValueForText (const juce::String&) const override { return reading; }
+
+private:
+    bool discrete;
+    int steps;
+    float reading;
+};
 
 class HostValueTest : public ::testing::Test
 {
@@ -236,5 +266,69 @@ TEST_F (HostValueTest, EveryShownTextReadsBackAsItself)
             ASSERT_EQ (reading.verdict, Verdict::value);
             EXPECT_EQ (p->getText (HostValue::normalised (*p, reading.hostValue), 0), shown);
         }
+    }
+}
+
+// Parameters of any make, ours with a reading that names no number included,
+// never hand the host a value that is not a number, nor fail on a huge
+// count of steps.
+TEST (HostValue, OddParametersGiveNoNonsense)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto odd = [] (float plain) -> TextReading
+    { return [plain] (const juce::String&) { return std::optional<float> (plain); }; };
+    const auto ours = [] (TextReading reading)
+    {
+        return std::make_unique<FloatParameter> (
+            juce::ParameterID { "ours", 1 },
+            "Ours",
+            juce::NormalisableRange<float> (0.0f, 1.0f),
+            0.5f,
+            [] (float v, int) { return juce::String (v); },
+            std::move (reading));
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<juce::AudioProcessorParameter> p;
+        const char* text;
+        Verdict verdict;
+        float hostValue;
+    };
+    Case cases[] = {
+        { "ours reading not a number", ours (odd (nan)), "x", Verdict::noValue, 0.0f },
+        { "ours reading infinity", ours (odd (inf)), "x", Verdict::outOfRange, 0.0f },
+        { "ours reading minus infinity", ours (odd (-inf)), "x", Verdict::outOfRange, 0.0f },
+        { "continuous reading not a number", std::make_unique<Odd> (false, 0, nan), "0.5", Verdict::noValue, 0.0f },
+        { "continuous reading infinity", std::make_unique<Odd> (false, 0, inf), "0.5", Verdict::noValue, 0.0f },
+        { "continuous", std::make_unique<Odd> (false, 0, 0.25f), "0.5", Verdict::value, 0.25f },
+        { "JUCE's default step count", std::make_unique<Odd> (true, 0x7fffffff, 0.0f), "5", Verdict::value, 5.0f },
+        { "a step number beyond a whole number's reach",
+          std::make_unique<Odd> (true, 0x7fffffff, 0.0f),
+          "9999999999",
+          Verdict::noValue,
+          0.0f },
+        { "no steps", std::make_unique<Odd> (true, 0, 0.0f), "1", Verdict::value, 1.0f },
+        { "a negative step count", std::make_unique<Odd> (true, -5, 0.0f), "2", Verdict::noValue, 0.0f },
+        { "the most negative step count", std::make_unique<Odd> (true, INT_MIN, 0.0f), "1", Verdict::value, 1.0f },
+        { "the most negative step count, beyond",
+          std::make_unique<Odd> (true, INT_MIN, 0.0f),
+          "2",
+          Verdict::noValue,
+          0.0f },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto reading = HostValue::fromText (*c.p, c.text);
+        EXPECT_EQ (reading.verdict, c.verdict);
+        if (reading.verdict == Verdict::value)
+        {
+            EXPECT_EQ (reading.hostValue, c.hostValue);
+        }
+        EXPECT_GE (HostValue::maximum (*c.p), 1.0f);
+        EXPECT_LE (HostValue::maximum (*c.p), 2147483648.0f);
     }
 }
