@@ -1,28 +1,13 @@
 #include "platform/HostValue.h"
 
 #include "core/HostParameters.h"
+#include "core/ParamUtil.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
-#include <string>
 
 namespace
 {
-// A plain decimal number, nothing else: no hexadecimal, "inf" or "nan", which
-// strtod would take but JUCE's own number reading would not.
-std::optional<double> plainNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty() || trimmed.find_first_not_of ("0123456789+-.eE") != std::string::npos)
-        return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod (trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (v))
-        return std::nullopt;
-    return v;
-}
-
 bool isInteger (const juce::String& text)
 {
     const auto t = text.trim();
@@ -31,6 +16,7 @@ bool isInteger (const juce::String& text)
 }
 
 constexpr HostValue::Reading noValue { HostValue::Reading::noValue, 0.0f };
+constexpr HostValue::Reading outOfRange { HostValue::Reading::outOfRange, 0.0f };
 
 // Whatever a parameter's own functions say, a host never gets a value that
 // is not a number.
@@ -38,8 +24,6 @@ HostValue::Reading valueOf (float hostValue)
 {
     return std::isfinite (hostValue) ? HostValue::Reading { HostValue::Reading::value, hostValue } : noValue;
 }
-
-constexpr HostValue::Reading outOfRange { HostValue::Reading::outOfRange, 0.0f };
 } // namespace
 
 float HostValue::maximum (const juce::AudioProcessorParameter& p)
@@ -90,7 +74,7 @@ HostValue::Reading HostValue::fromText (const juce::AudioProcessorParameter& p, 
             return valueOf (static_cast<float> (number));
         return noValue;
     }
-    const auto number = plainNumber (typed);
+    const auto number = ParamUtil::plainNumber (typed);
     if (!number)
         return noValue;
     if (ranged != nullptr && (*number < static_cast<double> (ranged->getNormalisableRange().start) ||

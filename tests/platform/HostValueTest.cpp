@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -222,6 +224,8 @@ TEST_F (HostValueTest, ReadsWhatTheParametersShowAndBareNumbers)
         { "jgain", "inf", Verdict::noValue, 0.0f },
         { "jgain", "nan", Verdict::noValue, 0.0f },
         { "jgain", "1e400", Verdict::noValue, 0.0f },
+        { "jgain", "1e-400", Verdict::noValue, 0.0f }, // beyond a double as well, as for ours
+        { "amount", "1e-400", Verdict::noValue, 0.0f },
         { "jgain", "", Verdict::noValue, 0.0f },
         // JUCE's own on/off: its words, or any whole number (not zero is on).
         { "jbool", "On", Verdict::value, 1.0f },
@@ -247,6 +251,50 @@ TEST_F (HostValueTest, ReadsWhatTheParametersShowAndBareNumbers)
             continue;
         const float expected = p.convertTo0to1 (c.plain) * HostValue::maximum (p);
         EXPECT_FLOAT_EQ (reading.hostValue, p.isDiscrete() ? std::round (expected) : expected);
+    }
+}
+
+// The C library's number reading follows the locale, which a host may set
+// (and JUCE sets for a moment while it reads a key): typed numbers must not.
+TEST_F (HostValueTest, NumbersReadTheSameInALocaleWithADecimalComma)
+{
+    struct Restore
+    {
+        const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
+        ~Restore() { std::setlocale (LC_NUMERIC, previous.c_str()); }
+    } restore;
+    const char* found = nullptr;
+    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8", "de_DE" })
+        if (std::setlocale (LC_NUMERIC, name) != nullptr && std::string (std::localeconv()->decimal_point) == ",")
+        {
+            found = name;
+            break;
+        }
+    if (found == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma here";
+
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        Verdict verdict;
+        float plain;
+    };
+    const Case cases[] = {
+        { "jgain", "1.5", Verdict::value, 1.5f },     { "jgain", "-0.25", Verdict::value, -0.25f },
+        { "jgain", "1,5", Verdict::noValue, 0.0f },   { "freq", "1.5k", Verdict::value, 1500.0f },
+        { "gain", "-6.5 dB", Verdict::value, -6.5f }, { "gain", "-6,5 dB", Verdict::noValue, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << found << ": " << c.id << " = \"" << c.text << '"');
+        auto& p = param (c.id);
+        const auto reading = HostValue::fromText (p, c.text);
+        EXPECT_EQ (reading.verdict, c.verdict);
+        if (c.verdict == Verdict::value)
+        {
+            EXPECT_FLOAT_EQ (reading.hostValue, p.convertTo0to1 (c.plain));
+        }
     }
 }
 
