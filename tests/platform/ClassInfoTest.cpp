@@ -80,6 +80,13 @@ TEST (ClassInfo, ReadsOnlyItsOwnComponentsDictionary)
         if (!got)
             continue;
         EXPECT_EQ (got->hasState, c.hasState);
-        EXPECT_EQ (got->state, c.hasState ? state : juce::MemoryBlock());
+        if (c.hasState)
+        {
+            EXPECT_EQ (got->state, state);
+        }
+        else
+        {
+            EXPECT_TRUE (got->state.isEmpty());
+        }
     }
 }
