@@ -11,7 +11,8 @@ class AudioProcessorEditor;
     the editor's own limits and fixed aspect ratio decide, as a host's window
     would when resized from its corner.
 
-    Stateless; limitsOf() on the message thread, the rest on any thread. */
+    The functions keep no state; limitsOf() on the message thread, the rest
+    on any thread. */
 struct EditorSize
 {
     /** The largest width or height a host may ask for. */
