@@ -360,6 +360,14 @@ TextReading ParamUtil::choiceReading (const juce::StringArray& choices)
     };
 }
 
+std::optional<double> ParamUtil::plainNumber (const juce::String& text)
+{
+    const auto typed = typedNumber (text);
+    if (!typed || typed->unit.isNotEmpty())
+        return std::nullopt;
+    return typed->number;
+}
+
 std::unique_ptr<ChoiceParameter> ParamUtil::choice (const juce::ParameterID& id,
                                                     const juce::String& name,
                                                     const juce::StringArray& choices,

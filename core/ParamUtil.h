@@ -59,6 +59,12 @@ struct ParamUtil
         the step's number. */
     static TextReading choiceReading (const juce::StringArray& choices);
 
+    /** A bare number as the readings above take it (decimal, "." as the
+        point, an optional sign and exponent, white space around it), with
+        nothing else: no unit, no hexadecimal, no "inf" or "nan". Nothing
+        for any other text or a number beyond a double. */
+    static std::optional<double> plainNumber (const juce::String& text);
+
     /** A choice parameter with the choice reading, such as the chain's stage
         order. */
     static std::unique_ptr<ChoiceParameter>

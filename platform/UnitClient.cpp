@@ -1,24 +1,21 @@
 #include "UnitClient.h"
 
-#include "core/HostParameters.h"
+#include "platform/CText.h"
+#include "platform/ClassInfo.h"
 #include "platform/EditorPages.h"
+#include "platform/EditorSize.h"
 #include "platform/HeadlessWindow.h"
-#include "platform/PropertyList.h"
-
-#include "core/XmlCheck.h"
+#include "platform/HostValue.h"
+#include "platform/ParameterIds.h"
+#include "platform/StateBlock.h"
+#include "platform/StreamLimits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <mutex>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace juce::detail
 {
@@ -36,9 +33,7 @@ struct MvUnit
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HeadlessWindow> window; // shows the editor; goes before it
 
-    std::vector<juce::AudioProcessorParameter*> parameters; // processor index order
-    std::vector<uint32_t> ids;                              // same order
-    std::unordered_map<uint32_t, juce::AudioProcessorParameter*> byId;
+    ParameterIds parameters;
 
     juce::MidiBuffer midi;
     bool initialised = false;
@@ -73,52 +68,10 @@ MvStatus copyText (const juce::String& text, char* out, uint32_t capacity)
 {
     if (out == nullptr || capacity == 0)
         return MV_ERR_BAD_ARGUMENT;
-    const auto bytes = text.getNumBytesAsUTF8();
-    // Cut on a character boundary so the result stays valid UTF-8.
-    size_t n = std::min (bytes, static_cast<size_t> (capacity - 1));
-    const char* utf8 = text.toRawUTF8();
-    while (n > 0 && n < bytes && (static_cast<unsigned char> (utf8[n]) & 0xc0) == 0x80)
-        --n;
-    std::memcpy (out, utf8, n);
-    out[n] = 0;
-    return n == bytes ? MV_OK : MV_ERR_BUFFER_TOO_SMALL;
+    return CText::copy (text, out, capacity) ? MV_OK : MV_ERR_BUFFER_TOO_SMALL;
 }
 
-template<size_t N>
-void copyField (const juce::String& text, char (&field)[N])
-{
-    copyText (text, field, static_cast<uint32_t> (N));
-}
-
-/** The host-facing id of a parameter: its text identifier's JUCE string hash
-    with the top bit cleared (hosts that read ids as signed numbers choke on
-    negative ones), so ids survive reordering of the parameter list. Without a
-    text identifier the index stands in. */
-uint32_t hostIdOf (juce::AudioProcessorParameter& p)
-{
-    if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (&p))
-        return static_cast<uint32_t> (withId->paramID.hashCode()) & 0x7fffffffu;
-    return static_cast<uint32_t> (p.getParameterIndex());
-}
-
-/** Host values run 0..1 for continuous parameters and over the step numbers
-    for discrete ones. */
-float hostMaximum (const juce::AudioProcessorParameter& p)
-{
-    return p.isDiscrete() ? static_cast<float> (std::max (1, p.getNumSteps() - 1)) : 1.0f;
-}
-
-// A host value (0..1, or a step number) as the parameter's normalised value.
-float normalisedFromHost (const juce::AudioProcessorParameter& p, float value)
-{
-    return juce::jlimit (0.0f, 1.0f, value / hostMaximum (p));
-}
-
-juce::AudioProcessorParameter* find (MvUnit* unit, uint32_t id)
-{
-    const auto it = unit->byId.find (id);
-    return it == unit->byId.end() ? nullptr : it->second;
-}
+ClassInfo::Codes codes() { return { identity.type, identity.subtype, identity.manufacturer }; }
 
 juce::AudioChannelSet channelSet (uint32_t channels)
 {
@@ -132,27 +85,6 @@ juce::AudioProcessor::BusesLayout layoutFor (uint32_t inputs, uint32_t outputs)
     layout.inputBuses.add (channelSet (inputs));
     layout.outputBuses.add (channelSet (outputs));
     return layout;
-}
-
-// A plain decimal number, nothing else: no hexadecimal, "inf" or "nan", which
-// strtod would take but JUCE's own number reading would not.
-std::optional<double> plainNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim().toStdString();
-    if (trimmed.empty() || trimmed.find_first_not_of ("0123456789+-.eE") != std::string::npos)
-        return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod (trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite (v))
-        return std::nullopt;
-    return v;
-}
-
-bool isInteger (const juce::String& text)
-{
-    const auto t = text.trim();
-    const auto digits = t.startsWithChar ('-') || t.startsWithChar ('+') ? t.substring (1) : t;
-    return digits.isNotEmpty() && digits.length() < 10 && digits.containsOnly ("0123456789");
 }
 
 //==============================================================================
@@ -178,13 +110,7 @@ MvStatus unitOpen (MvUnit** outUnit)
                 return MV_ERR_FAILED;
             unit->processor->enableAllBuses();
 
-            for (auto* p : unit->processor->getParameters())
-            {
-                const auto id = hostIdOf (*p);
-                unit->parameters.push_back (p);
-                unit->ids.push_back (id);
-                unit->byId.emplace (id, p);
-            }
+            unit->parameters = ParameterIds (unit->processor->getParameters());
             unit->midi.ensureSize (2048);
 
             *outUnit = unit.release();
@@ -231,7 +157,7 @@ MvStatus unitGetProperties (MvUnit* unit, MvUnitProperties* out)
         {
             auto& p = *unit->processor;
             *out = {};
-            copyField (p.getName(), out->name);
+            CText::copy (p.getName(), out->name);
             out->tailSeconds = p.getTailLengthSeconds();
             out->latencySeconds =
                 unit->sampleRate > 0.0 ? static_cast<double> (p.getLatencySamples()) / unit->sampleRate : 0.0;
@@ -250,7 +176,7 @@ MvStatus unitSupportsFormat (MvUnit* unit, uint32_t inputs, uint32_t outputs)
     return guarded (
         [&]() -> MvStatus
         {
-            if (inputs > 64 || outputs > 64)
+            if (!StreamLimits::channels (inputs, outputs))
                 return MV_ERR_FORMAT_NOT_SUPPORTED;
             return unit->processor->checkBusesLayoutSupported (layoutFor (inputs, outputs))
                        ? MV_OK
@@ -262,8 +188,7 @@ MvStatus unitInitialize (MvUnit* unit, const MvStreamFormat* format)
 {
     if (unit == nullptr || format == nullptr)
         return MV_ERR_BAD_ARGUMENT;
-    if (!(format->sampleRate >= 1000.0 && format->sampleRate <= 1.0e6) || format->maxFrames == 0 ||
-        format->maxFrames > (1u << 20))
+    if (!StreamLimits::rateAndBlock (format->sampleRate, format->maxFrames))
         return MV_ERR_FORMAT_NOT_SUPPORTED;
 
     return guarded (
@@ -352,22 +277,26 @@ MvStatus unitRender (MvUnit* unit, float* const* channels, uint32_t numChannels,
 }
 
 //==============================================================================
-uint32_t unitParameterCount (MvUnit* unit) { return unit == nullptr ? 0u : static_cast<uint32_t> (unit->ids.size()); }
+uint32_t unitParameterCount (MvUnit* unit)
+{
+    return unit == nullptr ? 0u : static_cast<uint32_t> (unit->parameters.ids().size());
+}
 
 MvStatus unitParameterList (MvUnit* unit, uint32_t* ids, uint32_t capacity)
 {
     if (unit == nullptr || ids == nullptr)
         return MV_ERR_BAD_ARGUMENT;
-    const auto n = std::min (static_cast<size_t> (capacity), unit->ids.size());
-    std::copy (unit->ids.begin(), unit->ids.begin() + static_cast<std::ptrdiff_t> (n), ids);
-    return n == unit->ids.size() ? MV_OK : MV_ERR_BUFFER_TOO_SMALL;
+    const auto& all = unit->parameters.ids();
+    const auto n = std::min (static_cast<size_t> (capacity), all.size());
+    std::copy (all.begin(), all.begin() + static_cast<std::ptrdiff_t> (n), ids);
+    return n == all.size() ? MV_OK : MV_ERR_BUFFER_TOO_SMALL;
 }
 
 MvStatus unitParameterInfo (MvUnit* unit, uint32_t id, MvParameterInfo* out)
 {
     if (unit == nullptr || out == nullptr)
         return MV_ERR_BAD_ARGUMENT;
-    auto* p = find (unit, id);
+    auto* p = unit->parameters.find (id);
     if (p == nullptr)
         return MV_ERR_INVALID_PARAMETER;
 
@@ -378,12 +307,12 @@ MvStatus unitParameterInfo (MvUnit* unit, uint32_t id, MvParameterInfo* out)
             out->id = id;
             out->index = p->getParameterIndex();
             if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
-                copyField (withId->paramID, out->identifier);
+                CText::copy (withId->paramID, out->identifier);
             else
-                copyField (juce::String (out->index), out->identifier);
-            copyField (p->getName (1024), out->name);
+                CText::copy (juce::String (out->index), out->identifier);
+            CText::copy (p->getName (1024), out->name);
 
-            const auto maximum = hostMaximum (*p);
+            const auto maximum = HostValue::maximum (*p);
             out->minValue = 0.0f;
             out->maxValue = maximum;
             out->defaultValue = p->getDefaultValue() * maximum;
@@ -414,122 +343,75 @@ MvStatus unitGetParameter (MvUnit* unit, uint32_t id, float* outValue)
 {
     if (unit == nullptr || outValue == nullptr)
         return MV_ERR_BAD_ARGUMENT;
-    auto* p = find (unit, id);
+    auto* p = unit->parameters.find (id);
     if (p == nullptr)
         return MV_ERR_INVALID_PARAMETER;
-    *outValue = p->getValue() * hostMaximum (*p);
+    *outValue = p->getValue() * HostValue::maximum (*p);
     return MV_OK;
+}
+
+/** Calls use (parameter, normalised value) for a host value of the parameter
+    with that id, once the id and the value are known to be good. */
+template<typename Use>
+MvStatus withHostValue (MvUnit* unit, uint32_t id, float value, Use&& use)
+{
+    auto* p = unit->parameters.find (id);
+    if (p == nullptr)
+        return MV_ERR_INVALID_PARAMETER;
+    if (!std::isfinite (value))
+        return MV_ERR_INVALID_VALUE;
+    return guarded ([&]() -> MvStatus { return use (*p, HostValue::normalised (*p, value)); });
 }
 
 MvStatus unitSetParameter (MvUnit* unit, uint32_t id, float value)
 {
     if (unit == nullptr)
         return MV_ERR_BAD_ARGUMENT;
-    auto* p = find (unit, id);
-    if (p == nullptr)
-        return MV_ERR_INVALID_PARAMETER;
-    if (!std::isfinite (value))
-        return MV_ERR_INVALID_VALUE;
-
-    return guarded (
-        [&]() -> MvStatus
-        {
-            const auto normalised = normalisedFromHost (*p, value);
-            if (!juce::approximatelyEqual (normalised, p->getValue()))
-                p->setValueNotifyingHost (normalised);
-            return MV_OK;
-        });
+    return withHostValue (unit,
+                          id,
+                          value,
+                          [] (juce::AudioProcessorParameter& p, float normalised)
+                          {
+                              if (!juce::approximatelyEqual (normalised, p.getValue()))
+                                  p.setValueNotifyingHost (normalised);
+                              return MV_OK;
+                          });
 }
 
 MvStatus unitStringFromValue (MvUnit* unit, uint32_t id, float value, char* text, uint32_t capacity)
 {
     if (unit == nullptr || text == nullptr || capacity == 0)
         return MV_ERR_BAD_ARGUMENT;
-    auto* p = find (unit, id);
-    if (p == nullptr)
-        return MV_ERR_INVALID_PARAMETER;
-    if (!std::isfinite (value))
-        return MV_ERR_INVALID_VALUE;
-
-    return guarded (
-        [&]() -> MvStatus
-        {
-            const auto normalised = normalisedFromHost (*p, value);
-            return copyText (p->getText (normalised, 0), text, capacity);
-        });
+    return withHostValue (unit,
+                          id,
+                          value,
+                          [&] (juce::AudioProcessorParameter& p, float normalised)
+                          { return copyText (p.getText (normalised, 0), text, capacity); });
 }
 
-/** A typed value, refused where taking it would silently turn a typing
-    mistake into some value: text that names no value of the parameter, and
-    a value outside its range, which a host would otherwise find limited.
-
-    The processors' own parameters read the text one way, the way their
-    value-from-text function reads it for JUCE's clients, and say what it
-    names before any limiting. For any other parameter this is JUCE's
-    reading: a continuous one takes a plain decimal number; an on/off one
-    one of its words or a whole number; any other stepped one a step's text
-    or its step number. */
 MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float* outValue)
 {
     if (unit == nullptr || text == nullptr || outValue == nullptr)
         return MV_ERR_BAD_ARGUMENT;
-    auto* p = find (unit, id);
+    auto* p = unit->parameters.find (id);
     if (p == nullptr)
         return MV_ERR_INVALID_PARAMETER;
 
     return guarded (
         [&]() -> MvStatus
         {
-            const auto typed = juce::String::fromUTF8 (text).trim();
-            const auto maximum = hostMaximum (*p);
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-
-            if (auto* own = dynamic_cast<PlainParameter*> (p); own != nullptr && ranged != nullptr)
+            const auto reading = HostValue::fromText (*p, juce::String::fromUTF8 (text));
+            switch (reading.verdict)
             {
-                const auto plain = own->plainValueForText (typed);
-                if (!plain)
-                    return MV_ERR_INVALID_VALUE;
-                const auto& range = ranged->getNormalisableRange();
-                if (*plain < range.start || *plain > range.end)
-                    return MV_ERR_OUT_OF_RANGE;
-                const float host = ranged->convertTo0to1 (*plain) * maximum;
-                *outValue = p->isDiscrete() ? std::round (host) : host;
-                return MV_OK;
-            }
-
-            if (p->isBoolean())
-            {
-                static const juce::StringArray words { "on", "yes", "true", "off", "no", "false" };
-                if (!words.contains (typed, true) && !isInteger (typed))
-                    return MV_ERR_INVALID_VALUE;
-                *outValue = p->getValueForText (typed) * maximum;
-                return MV_OK;
-            }
-            if (p->isDiscrete())
-            {
-                // Stepped parameters here have a handful of steps; a huge count
-                // is searched no further than a person would type.
-                for (int step = 0; step <= std::min (static_cast<int> (maximum), 4096); ++step)
-                    if (p->getText (static_cast<float> (step) / maximum, 0).equalsIgnoreCase (typed))
-                    {
-                        *outValue = static_cast<float> (step);
-                        return MV_OK;
-                    }
-                if (isInteger (typed) && typed.getIntValue() >= 0 && typed.getIntValue() <= static_cast<int> (maximum))
-                {
-                    *outValue = static_cast<float> (typed.getIntValue());
+                case HostValue::Reading::value:
+                    *outValue = reading.hostValue;
                     return MV_OK;
-                }
-                return MV_ERR_INVALID_VALUE;
+                case HostValue::Reading::outOfRange:
+                    return MV_ERR_OUT_OF_RANGE;
+                case HostValue::Reading::noValue:
+                default:
+                    return MV_ERR_INVALID_VALUE;
             }
-            const auto number = plainNumber (typed);
-            if (!number)
-                return MV_ERR_INVALID_VALUE;
-            if (ranged != nullptr && (*number < static_cast<double> (ranged->getNormalisableRange().start) ||
-                                      *number > static_cast<double> (ranged->getNormalisableRange().end)))
-                return MV_ERR_OUT_OF_RANGE;
-            *outValue = p->getValueForText (typed) * maximum;
-            return MV_OK;
         });
 }
 
@@ -590,17 +472,7 @@ MvStatus unitGetClassInfo (MvUnit* unit, void* data, uint32_t capacity, uint32_t
             juce::MemoryBlock state;
             p.getStateInformation (state);
 
-            auto* dict = new juce::DynamicObject();
-            juce::var root (dict);
-            dict->setProperty ("version", static_cast<juce::int64> (0));
-            dict->setProperty ("type", static_cast<juce::int64> (identity.type));
-            dict->setProperty ("subtype", static_cast<juce::int64> (identity.subtype));
-            dict->setProperty ("manufacturer", static_cast<juce::int64> (identity.manufacturer));
-            dict->setProperty ("name", p.getProgramName (p.getCurrentProgram()));
-            if (state.getSize() > 0)
-                dict->setProperty ("jucePluginState", state);
-
-            const auto xml = PropertyList::toXml (root);
+            const auto xml = ClassInfo::write (codes(), p.getProgramName (p.getCurrentProgram()), state);
             const auto bytes = xml.getNumBytesAsUTF8();
             if (bytes > 0xffffffffu)
                 return MV_ERR_FAILED;
@@ -610,45 +482,6 @@ MvStatus unitGetClassInfo (MvUnit* unit, void* data, uint32_t capacity, uint32_t
             std::memcpy (data, xml.toRawUTF8(), bytes);
             return MV_OK;
         });
-}
-
-/** The root tag of a state block in JUCE's XML wrapping ("VC2!", a 32-bit
-    length, the text), or nothing when the block is not one: too short, no
-    magic, no text, text that the checks every processor state must pass
-    refuse, or no XML. */
-std::optional<juce::String> stateRootTag (const void* data, size_t size)
-{
-    if (data == nullptr || size <= 8 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
-        return std::nullopt;
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356u)
-        return std::nullopt;
-    const auto stored = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    if (stored <= 0)
-        return std::nullopt;
-    const auto textSize = std::min (size - 8, static_cast<size_t> (stored));
-    if (!XmlCheck::readable (bytes + 8, textSize, XmlCheck::stateLimits))
-        return std::nullopt;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, static_cast<int> (size));
-    if (xml == nullptr)
-        return std::nullopt;
-    return xml->getTagName();
-}
-
-/** Whether the processor will take a state block rather than ignore it. Its
-    own saved state shows the form it takes: a processor that saves JUCE's
-    XML wrapping takes a readable block of that kind whose root element has
-    its own tag (any mix of cases) and ignores anything else, such as another
-    product's state or an empty or damaged block. */
-bool takesState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    juce::MemoryBlock own;
-    processor.getStateInformation (own);
-    const auto ownTag = stateRootTag (own.getData(), own.getSize());
-    if (!ownTag)
-        return block.getSize() > 0; // a state of some other form: only an empty one is surely ignored
-    const auto tag = stateRootTag (block.getData(), block.getSize());
-    return tag && tag->equalsIgnoreCase (*ownTag);
 }
 
 /** The class-info dictionary restores only what the processor takes: a
@@ -662,39 +495,19 @@ MvStatus unitSetClassInfo (MvUnit* unit, const void* data, uint32_t size)
     return guarded (
         [&]() -> MvStatus
         {
-            const auto root = PropertyList::parse (data, size);
-            auto* dict = root.getDynamicObject();
-            if (dict == nullptr)
-                return MV_ERR_INVALID_STATE;
-
-            // Only a dictionary saved by this very component is taken.
-            const auto matches = [dict] (const char* key, uint32_t expected)
-            {
-                const auto& v = dict->getProperty (key);
-                return (v.isInt() || v.isInt64()) &&
-                       static_cast<juce::int64> (v) == static_cast<juce::int64> (expected);
-            };
-            if (!matches ("type", identity.type) || !matches ("subtype", identity.subtype) ||
-                !matches ("manufacturer", identity.manufacturer))
-                return MV_ERR_INVALID_STATE;
-
-            const auto& version = dict->getProperty ("version");
-            if (!version.isVoid() && static_cast<juce::int64> (version) != 0)
+            const auto saved = ClassInfo::read (data, size, codes());
+            if (!saved)
                 return MV_ERR_INVALID_STATE;
 
             auto& processor = *unit->processor;
-            const auto& state = dict->getProperty ("jucePluginState");
-            if (state.isVoid())
-            {
-                // Saved without a state block only by a processor that keeps none.
-                juce::MemoryBlock own;
-                processor.getStateInformation (own);
+            juce::MemoryBlock own;
+            processor.getStateInformation (own);
+            // Saved without a state block only by a processor that keeps none.
+            if (!saved->hasState)
                 return own.isEmpty() ? MV_OK : MV_ERR_INVALID_STATE;
-            }
-            auto* block = state.getBinaryData();
-            if (block == nullptr || !takesState (processor, *block))
+            if (!StateBlock::takes (own, saved->state))
                 return MV_ERR_INVALID_STATE;
-            processor.setStateInformation (block->getData(), static_cast<int> (block->getSize()));
+            processor.setStateInformation (saved->state.getData(), static_cast<int> (saved->state.getSize()));
             return MV_OK;
         });
 }
@@ -702,7 +515,7 @@ MvStatus unitSetClassInfo (MvUnit* unit, const void* data, uint32_t size)
 //==============================================================================
 MvStatus unitEditorOpen (MvUnit* unit, int32_t width, int32_t height, int32_t* outWidth, int32_t* outHeight)
 {
-    if (unit == nullptr || width < 0 || height < 0 || width > 16384 || height > 16384)
+    if (unit == nullptr || !EditorSize::isRequest (width, height))
         return MV_ERR_BAD_ARGUMENT;
 
     return guarded (
@@ -719,30 +532,10 @@ MvStatus unitEditorOpen (MvUnit* unit, int32_t width, int32_t height, int32_t* o
             }
 
             auto& editor = *unit->editor;
-            int w = width > 0 ? width : editor.getWidth();
-            int h = height;
-
-            // The editor's own limits and fixed aspect ratio decide, as a host's
-            // window would when resized from its corner.
-            double aspect = editor.getHeight() > 0 ? editor.getWidth() / static_cast<double> (editor.getHeight()) : 0.0;
-            if (auto* constrainer = editor.getConstrainer())
-            {
-                if (constrainer->getFixedAspectRatio() > 0.0)
-                    aspect = constrainer->getFixedAspectRatio();
-                w = juce::jlimit (constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), w);
-                if (h <= 0 || constrainer->getFixedAspectRatio() > 0.0)
-                    h = aspect > 0.0 ? juce::roundToInt (w / aspect) : editor.getHeight();
-                const int limited = juce::jlimit (constrainer->getMinimumHeight(), constrainer->getMaximumHeight(), h);
-                if (limited != h && aspect > 0.0 && constrainer->getFixedAspectRatio() > 0.0)
-                    w = juce::roundToInt (limited * aspect);
-                h = limited;
-            }
-            else if (h <= 0)
-            {
-                h = aspect > 0.0 ? juce::roundToInt (w / aspect) : editor.getHeight();
-            }
-
-            editor.setSize (std::max (1, w), std::max (1, h));
+            const auto size = EditorSize::forRequest (width, height, EditorSize::limitsOf (editor));
+            if (!size)
+                return MV_ERR_BAD_ARGUMENT;
+            editor.setSize (size->width, size->height);
             if (outWidth != nullptr)
                 *outWidth = editor.getWidth();
             if (outHeight != nullptr)
