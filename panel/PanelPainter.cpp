@@ -1,7 +1,6 @@
 #include "panel/PanelPainter.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -10,11 +9,6 @@ constexpr auto relaxed = std::memory_order_relaxed;
 juce::Rectangle<float> scaled (const Gen::RectI& r, float s)
 {
     return { (float)r.x * s, (float)r.y * s, (float)r.w * s, (float)r.h * s };
-}
-
-bool isLayout (const Gen::ProductLayout& layout, const char* id)
-{
-    return layout.id != nullptr && std::strcmp (layout.id, id) == 0;
 }
 
 juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8)a); }
@@ -97,12 +91,14 @@ PanelColours::PanelColours (const Gen::Theme& theme)
 }
 
 PanelPainter::PanelPainter (const Gen::ProductLayout& layoutIn,
+                            const PanelStyle& styleIn,
                             const Readout& readoutIn,
                             const PanelColours& coloursIn,
                             const PanelDisplay& displayIn,
                             const juce::Image& backgroundIn,
                             BackgroundCache* backgroundCacheIn)
     : layout (layoutIn)
+    , style (styleIn)
     , readout (readoutIn)
     , colours (coloursIn)
     , display (displayIn)
@@ -258,7 +254,7 @@ void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn)
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (T.toNearestInt());
 
-    if (isLayout (layout, "vorsk"))
+    if (style.fillUnderModulation)
     {
         auto area = mod;
         area.lineTo (I.getRight(), I.getBottom());
@@ -267,7 +263,7 @@ void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn)
         g.setColour (alpha (colours.lfoColour, 0x24));
         g.fillPath (area);
     }
-    else if (isLayout (layout, "gurrow"))
+    if (style.spirals)
     {
         const float phase = display.animPhase;
         const float centres[] { 0.14f, 0.38f, 0.62f, 0.86f };
