@@ -16,7 +16,7 @@ static_assert (PanelDisplay::scopeLookBack >= PanelDisplay::triggerSearch + Pane
     inf - inf = NaN for as long as the editor stays open. */
 void follow (float& value, float target, float rise, float fall)
 {
-    if (!std::isfinite (target))
+    if (! std::isfinite (target))
         return;
     value += (target - value) * (target > value ? rise : fall);
 }
