@@ -125,13 +125,8 @@ TEST (ProductDescriptor, TheChainRunsTheEffectsInTheirStageOrder)
         EXPECT_EQ (chainStages[s], &effects[s].product);
         EXPECT_EQ (prefixes[s], effects[s].chainPrefix);
     }
-    EXPECT_EQ (orderNames(),
-               juce::StringArray ({ "Tamsel > Vorsk > Gurrow",
-                                    "Tamsel > Gurrow > Vorsk",
-                                    "Vorsk > Tamsel > Gurrow",
-                                    "Vorsk > Gurrow > Tamsel",
-                                    "Gurrow > Tamsel > Vorsk",
-                                    "Gurrow > Vorsk > Tamsel" }));
+    // The order names the chain derives from the stage names are checked with
+    // the "order" parameter in ChainProcessorTest.
     EXPECT_STREQ (chainIdentity.name, "Marvane Chain");
     EXPECT_STREQ (chainIdentity.code, "Mchn");
     EXPECT_EQ (chainIdentity.title(), "MARVANE CHAIN");
