@@ -10,11 +10,11 @@
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
 #include "panel/PanelDisplay.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "single/GurrowProduct.h"
 #include "single/SingleEditor.h"
 #include "single/SingleProcessor.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,8 +32,8 @@ constexpr double sampleRate = 48000.0;
 template<class E>
 struct LiveEditor
 {
-    LiveEditor (const Gen::ProductLayout& layout, int program)
-        : processor (layout)
+    LiveEditor (const ProductDescriptor& product, int program)
+        : processor (product)
     {
         processor.setCurrentProgram (program);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -65,9 +65,9 @@ struct LiveEditor
 };
 
 template<class E>
-void fullPaint (benchmark::State& state, const Gen::ProductLayout& layout)
+void fullPaint (benchmark::State& state, const ProductDescriptor& product)
 {
-    LiveEditor<E> live (layout, (int)state.range (0));
+    LiveEditor<E> live (product, (int)state.range (0));
     juce::Image image (
         juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
     for (auto _ : state)
@@ -79,16 +79,16 @@ void fullPaint (benchmark::State& state, const Gen::ProductLayout& layout)
 }
 
 template<class E>
-void timerTick (benchmark::State& state, const Gen::ProductLayout& layout)
+void timerTick (benchmark::State& state, const ProductDescriptor& product)
 {
-    LiveEditor<E> live (layout, (int)state.range (0));
+    LiveEditor<E> live (product, (int)state.range (0));
     auto& panel = live.editor->getPanel();
     juce::Image image (
         juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
 
     juce::RectangleList<int> regions;
     PanelMeters::forEachLiveRegion (
-        layout, panel.getWidth(), panel.getHeight(), [&] (juce::Rectangle<int> r) { regions.add (r); });
+        product.layout, panel.getWidth(), panel.getHeight(), [&] (juce::Rectangle<int> r) { regions.add (r); });
 
     for (auto _ : state)
     {
@@ -106,9 +106,9 @@ void timerTick (benchmark::State& state, const Gen::ProductLayout& layout)
 /** The repaint under one knob while it is turned: the panel paints only
     what lies beneath it. */
 template<class E>
-void knobRepaint (benchmark::State& state, const Gen::ProductLayout& layout)
+void knobRepaint (benchmark::State& state, const ProductDescriptor& product)
 {
-    LiveEditor<E> live (layout, 0);
+    LiveEditor<E> live (product, 0);
     auto& panel = live.editor->getPanel();
     auto* knob = panel.getChildComponent (0);
     juce::Image image (
@@ -124,14 +124,14 @@ void knobRepaint (benchmark::State& state, const Gen::ProductLayout& layout)
 
 } // namespace
 
-void fullPaintTamsel (benchmark::State& state) { fullPaint<TamselEngine> (state, Gen::tamselLayout); }
-void fullPaintVorsk (benchmark::State& state) { fullPaint<VorskEngine> (state, Gen::vorskLayout); }
-void fullPaintGurrow (benchmark::State& state) { fullPaint<GurrowEngine> (state, Gen::gurrowLayout); }
-void timerTickTamsel (benchmark::State& state) { timerTick<TamselEngine> (state, Gen::tamselLayout); }
-void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, Gen::vorskLayout); }
-void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, Gen::gurrowLayout); }
-void knobRepaintTamsel (benchmark::State& state) { knobRepaint<TamselEngine> (state, Gen::tamselLayout); }
-void knobRepaintGurrow (benchmark::State& state) { knobRepaint<GurrowEngine> (state, Gen::gurrowLayout); }
+void fullPaintTamsel (benchmark::State& state) { fullPaint<TamselEngine> (state, tamselProduct); }
+void fullPaintVorsk (benchmark::State& state) { fullPaint<VorskEngine> (state, vorskProduct); }
+void fullPaintGurrow (benchmark::State& state) { fullPaint<GurrowEngine> (state, gurrowProduct); }
+void timerTickTamsel (benchmark::State& state) { timerTick<TamselEngine> (state, tamselProduct); }
+void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, vorskProduct); }
+void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, gurrowProduct); }
+void knobRepaintTamsel (benchmark::State& state) { knobRepaint<TamselEngine> (state, tamselProduct); }
+void knobRepaintGurrow (benchmark::State& state) { knobRepaint<GurrowEngine> (state, gurrowProduct); }
 
 BENCHMARK (fullPaintTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullPaintVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

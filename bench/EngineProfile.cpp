@@ -10,6 +10,9 @@
 #include "BenchInputs.h"
 
 #include "chain/ChainProcessor.h"
+#include "core/GurrowEngine.h"
+#include "core/TamselEngine.h"
+#include "core/VorskEngine.h"
 #include "support/EngineRig.h"
 
 #include <juce_events/juce_events.h>

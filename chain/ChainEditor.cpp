@@ -2,29 +2,9 @@
 
 #include "chain/ChainEditorLayout.h"
 #include "chain/ChainProcessor.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
 
 namespace
 {
-struct StageLook
-{
-    const Gen::ProductLayout& layout;
-    const char* name;
-    juce::uint32 colour;
-};
-
-const StageLook& stageLook (int i)
-{
-    static const StageLook looks[numStages] {
-        { Gen::tamselLayout, "TAMSEL FX", 0xffd98b7a },
-        { Gen::vorskLayout, "VORSK FX", 0xff7b3a5e },
-        { Gen::gurrowLayout, "GURROW FX", 0xffd9893a },
-    };
-    return looks[i];
-}
-
 constexpr int designWidth = 1344;
 constexpr int designHeight = 802;
 } // namespace
@@ -40,19 +20,21 @@ ChainEditor::ChainEditor (ChainProcessor& processor)
 
     for (int i = 0; i < numStages; ++i)
     {
-        const auto& look = stageLook (i);
+        const auto& stage = ChainProcessor::stage (i);
+        const auto title = stage.plugin.title();
         auto& engine = processor.engine (i);
         panels[i] = std::make_unique<ProductPanel> (
-            look.layout,
+            stage.layout,
+            stage.panelStyle,
             processor.apvts,
             prefixes[i],
             engine.readout,
             slots[i],
             [&engine] { engine.resetPending.exchange (true); },
-            juce::String (look.name) + "  (Chain)");
+            title + "  (Chain)");
         addChildComponent (*panels[i]);
 
-        tabs[i] = std::make_unique<ChainHeader::StageTab> (look.name, juce::Colour (look.colour));
+        tabs[i] = std::make_unique<ChainHeader::StageTab> (title, juce::Colour (stage.stageColour));
         tabs[i]->onSelect = [this, i] { selectStage (i); };
         tabs[i]->setTooltip (juce::String::fromUTF8 ("Klick: Effekt anzeigen  \xc2\xb7  LED: an/aus"));
         header.addAndMakeVisible (*tabs[i]);

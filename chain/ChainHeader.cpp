@@ -1,5 +1,6 @@
 #include "chain/ChainHeader.h"
 
+#include "chain/ChainPrograms.h"
 #include "panel/Glow.h"
 #include "panel/Images.h"
 #include "panel/OndrellLookAndFeel.h"
@@ -89,11 +90,11 @@ void ChainHeader::paint (juce::Graphics& g)
 
     g.setColour (ink);
     g.setFont (OndrellLookAndFeel::bold (look.titleHeight));
-    g.drawText ("MARVANE CHAIN", titleArea, juce::Justification::centredLeft, true);
+    g.drawText (chainIdentity.title(), titleArea, juce::Justification::centredLeft, true);
 
     g.setColour (plum);
     g.setFont (juce::Font (juce::FontOptions (look.subtitleHeight)));
-    g.drawText ("THE ABSTRACT SOUND WARPING & FILTER SUITE", subtitleArea, juce::Justification::centredLeft, true);
+    g.drawText (chainIdentity.subtitle, subtitleArea, juce::Justification::centredLeft, true);
 
     if (logo.isValid())
     {

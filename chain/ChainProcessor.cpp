@@ -9,11 +9,9 @@ namespace
 {
 const char* const slotAttributes[numStages] { "slot0", "slot1", "slot2" };
 
-void setNotifying (juce::RangedAudioParameter& param, float normalised)
-{
-    param.setValue (normalised);
-    param.sendValueChangedMessageToListeners (normalised);
-}
+/** A stage index as the per-stage accessors take it: one outside the stages
+    is the last stage. */
+int stageIndex (int s) { return s >= 0 && s < numStages ? s : numStages - 1; }
 } // namespace
 
 ChainProcessor::ChainProcessor()
@@ -24,6 +22,7 @@ ChainProcessor::ChainProcessor()
 {
     for (int s = 0; s < numStages; ++s)
     {
+        engines[s] = stage (s).makeEngine();
         ParamUtil::bindCache (engine (s).cache, apvts, defs (s), prefixes[s]);
         bypassValue[s] = apvts.getRawParameterValue (prefixes[s] + "bypass");
     }
@@ -40,17 +39,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout ChainProcessor::parameterLay
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (ParamUtil::choice (juce::ParameterID { "order", 1 }, "Order", orderNames(), 0));
-    ParamUtil::addParams (layout, TamselEngine::paramDefs(), prefixes[0], "Tamsel ");
-    ParamUtil::addParams (layout, VorskEngine::paramDefs(), prefixes[1], "Vorsk ");
-    ParamUtil::addParams (layout, GurrowEngine::paramDefs(), prefixes[2], "Gurrow ");
+    for (int s = 0; s < numStages; ++s)
+        ParamUtil::addParams (layout, stage (s).paramDefs(), prefixes[s], juce::String (stage (s).stageName) + " ");
     return layout;
 }
 
 void ChainProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    tamsel.prepare (sampleRate, maximumBlockSize);
-    vorsk.prepare (sampleRate, maximumBlockSize);
-    gurrow.prepare (sampleRate, maximumBlockSize);
+    for (auto& e : engines)
+        e->prepare (sampleRate, maximumBlockSize);
     monoScratch.prepare (maximumBlockSize);
 }
 
@@ -79,42 +76,36 @@ void ChainProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // A stage whose bypass is at 0.5 or above (or not a number) is skipped;
     // its readout keeps the values of its last block.
-    for (const int stage : orders[orderRow (orderValue->load())])
-        if (bypassValue[stage]->load() < 0.5f)
-            engine (stage).process (left, right, n);
+    for (const int s : orders[orderRow (orderValue->load())])
+        if (bypassValue[s]->load() < 0.5f)
+            engines[s]->process (left, right, n);
 
     monoScratch.fold (buffer, n);
 }
 
 void ChainProcessor::setCurrentProgram (int index)
 {
-    if (static_cast<unsigned> (index) >= static_cast<unsigned> (getNumPrograms()))
+    const auto* row = ParamUtil::rowAt (chainPresets, index);
+    if (row == nullptr)
         return;
 
     currentProgram.store (index);
-    const auto& row = chainPresets[index];
 
     for (int s = 0; s < numStages; ++s)
     {
-        const int preset = row.stagePreset[s];
+        const int preset = row->stagePreset[s];
         slot[s].store (preset);
         ParamUtil::applyPreset (apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)]);
 
         if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
-            setNotifying (*bypass, row.stageOn[s] ? 0.0f : 1.0f);
+            ParamUtil::setNotifying (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
     }
 
     if (auto* order = apvts.getParameter ("order"))
-        setNotifying (*order, order->convertTo0to1 (static_cast<float> (row.orderIndex)));
+        ParamUtil::setNotifying (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
 }
 
-const juce::String ChainProcessor::getProgramName (int index)
-{
-    if (static_cast<unsigned> (index) >= static_cast<unsigned> (getNumPrograms()))
-        return {};
-    const char* name = chainPresets[index].name;
-    return name != nullptr ? juce::String::fromUTF8 (name) : juce::String();
-}
+const juce::String ChainProcessor::getProgramName (int index) { return ParamUtil::nameAt (chainPresets, index); }
 
 void ChainProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -138,29 +129,10 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     StateBlock::restore (apvts, state);
 }
 
-const std::vector<ParamDef>& ChainProcessor::defs (int stage) const
-{
-    if (stage == 1)
-        return VorskEngine::paramDefs();
-    if (stage == 0)
-        return TamselEngine::paramDefs();
-    return GurrowEngine::paramDefs();
-}
+const ProductDescriptor& ChainProcessor::stage (int s) { return *chainStages[stageIndex (s)]; }
 
-const std::vector<FactoryPreset>& ChainProcessor::stagePresets (int stage)
-{
-    if (stage == 1)
-        return VorskEngine::presets();
-    if (stage == 0)
-        return TamselEngine::presets();
-    return GurrowEngine::presets();
-}
+const std::vector<ParamDef>& ChainProcessor::defs (int s) const { return stage (s).paramDefs(); }
 
-EngineBase& ChainProcessor::engine (int stage)
-{
-    if (stage == 1)
-        return vorsk;
-    if (stage == 0)
-        return tamsel;
-    return gurrow;
-}
+const std::vector<FactoryPreset>& ChainProcessor::stagePresets (int s) { return stage (s).presets(); }
+
+EngineBase& ChainProcessor::engine (int s) { return *engines[stageIndex (s)]; }

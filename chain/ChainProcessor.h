@@ -1,21 +1,21 @@
 #pragma once
 
 #include "chain/ChainPrograms.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
+#include "core/EngineBase.h"
 #include "single/HostBus.h"
 #include "single/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
-/** The three effects in series as one plug-in processor: the stage order
-    ("order") and every stage's own 28 parameters under its prefix, each
-    stage switched by its own bypass. The host's programs are the chain
-    programs; the stage presets are chosen through SlotPresets.
+/** The effects of chainStages in series as one plug-in processor: the stage
+    order ("order") and every stage's own 28 parameters under its prefix,
+    each stage switched by its own bypass. The host's programs are the chain
+    programs; the stage presets are chosen through SlotPresets. Everything
+    about a stage comes from its descriptor; nothing here names an effect.
 
     Threads: processBlock on the render thread takes no lock and, once
     prepared, allocates nothing unless a mono block outgrows every size
@@ -28,7 +28,7 @@ public:
     ChainProcessor();
     ~ChainProcessor() override;
 
-    const juce::String getName() const override { return "MARVANE CHAIN"; }
+    const juce::String getName() const override { return chainIdentity.title(); }
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
@@ -64,14 +64,18 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }
 
-    /** The ParamDef table of a stage: 0 Tamsel, 1 Vorsk, anything else Gurrow. */
-    const std::vector<ParamDef>& defs (int stage) const;
+    /** The descriptor of a stage; an index outside the stages gives the last
+        one, as defs() always has. */
+    static const ProductDescriptor& stage (int index);
 
-    /** The factory presets of a stage, mapped like defs(). */
-    static const std::vector<FactoryPreset>& stagePresets (int stage);
+    /** The ParamDef table of a stage, mapped like stage(). */
+    const std::vector<ParamDef>& defs (int index) const;
 
-    /** The engine of a stage (0, 1 or 2). */
-    EngineBase& engine (int stage);
+    /** The factory presets of a stage, mapped like stage(). */
+    static const std::vector<FactoryPreset>& stagePresets (int index);
+
+    /** The engine of a stage, mapped like stage(). */
+    EngineBase& engine (int index);
 
     /** The row of orders that a raw "order" value selects: truncated toward
         zero and limited to 0..5; not a number selects row 0. */
@@ -82,10 +86,8 @@ private:
 
 public:
     juce::AudioProcessorValueTreeState apvts;
-    TamselEngine tamsel;
-    VorskEngine vorsk;
-    GurrowEngine gurrow;
-    std::atomic<int> slot[numStages] {}; ///< per stage, the factory preset last chosen
+    std::unique_ptr<EngineBase> engines[numStages]; ///< in stage order, made by the stages' descriptors
+    std::atomic<int> slot[numStages] {};            ///< per stage, the factory preset last chosen
     std::atomic<int> currentProgram { 0 };
     MonoScratch monoScratch; ///< the right channel on a mono bus
 

@@ -1,9 +1,30 @@
 #include "chain/ChainPrograms.h"
 
+#include "single/GurrowProduct.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
+
+const PluginIdentity chainIdentity { MARVANE_PLUGIN_NAME,
+                                     MARVANE_PLUGIN_CODE,
+                                     "THE ABSTRACT SOUND WARPING & FILTER SUITE" };
+
+const ProductDescriptor* const chainStages[numStages] { &tamselProduct, &vorskProduct, &gurrowProduct };
+
+const juce::String prefixes[numStages] { chainStages[0]->chainPrefix,
+                                         chainStages[1]->chainPrefix,
+                                         chainStages[2]->chainPrefix };
+
 juce::StringArray orderNames()
 {
-    return { "Tamsel > Vorsk > Gurrow", "Tamsel > Gurrow > Vorsk", "Vorsk > Tamsel > Gurrow",
-             "Vorsk > Gurrow > Tamsel", "Gurrow > Tamsel > Vorsk", "Gurrow > Vorsk > Tamsel" };
+    juce::StringArray names;
+    for (const auto& row : orders)
+    {
+        juce::StringArray stages;
+        for (const int stage : row)
+            stages.add (chainStages[stage]->stageName);
+        names.add (stages.joinIntoString (" > "));
+    }
+    return names;
 }
 
 // The preset names in the comments are those of each effect's list at the

@@ -1,17 +1,28 @@
 #pragma once
 
+#include "single/ProductDescriptor.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 
-/** The chain's fixed tables. A stage index is the same everywhere: 0 is the
-    Tamsel engine, 1 the Vorsk engine, 2 the Gurrow engine. */
+/** The chain's fixed tables. A stage index is the same everywhere: it indexes
+    chainStages, prefixes, the rows of orders and every per-stage array. */
+
+/** What hosts and users call the chain: its name and plug-in code come from
+    chain/CMakeLists.txt; the subtitle is the header's line under the title. */
+extern const PluginIdentity chainIdentity;
 
 constexpr int numStages = 3;
 
+/** The effects in stage order (Tamsel, Vorsk, Gurrow): the order of their
+    parameters in the host's list and of the panels and tabs in the editor. */
+extern const ProductDescriptor* const chainStages[numStages];
+
 /** The identifier prefix of each stage's parameters, in stage order: the
-    stage's parameter i is prefixes[s] + the id of its engine's ParamDef i. */
-inline const juce::String prefixes[numStages] { "t_", "v_", "g_" };
+    stage's parameter i is prefixes[s] + the id of its engine's ParamDef i.
+    Built when the plug-in is loaded, from the stages' descriptors. */
+extern const juce::String prefixes[numStages];
 
 /** The six stage orders: row o lists the stages in the order in which they
     process the audio. The "order" parameter selects the row. */
@@ -20,7 +31,8 @@ constexpr int32_t orders[numOrders][numStages] {
     { 0, 1, 2 }, { 0, 2, 1 }, { 1, 0, 2 }, { 1, 2, 0 }, { 2, 0, 1 }, { 2, 1, 0 },
 };
 
-/** The choice names of "order", one per row of orders. */
+/** The choice names of "order", one per row of orders: the stages' names in
+    that row's order, joined by " > ". */
 juce::StringArray orderNames();
 
 /** One chain program: a factory preset for every stage, which stages run,

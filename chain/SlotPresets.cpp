@@ -14,22 +14,17 @@ int SlotPresets::numPresets() { return static_cast<int> (ChainProcessor::stagePr
 
 juce::String SlotPresets::presetName (int index)
 {
-    if (static_cast<unsigned> (index) >= static_cast<unsigned> (numPresets()))
-        return {};
-    const char* name = ChainProcessor::stagePresets (stage)[static_cast<size_t> (index)].name;
-    return name != nullptr ? juce::String::fromUTF8 (name) : juce::String();
+    return ParamUtil::nameAt (ChainProcessor::stagePresets (stage), index);
 }
 
 int SlotPresets::currentPreset() { return processor.slot[stage].load(); }
 
 void SlotPresets::selectPreset (int index)
 {
-    if (static_cast<unsigned> (index) >= static_cast<unsigned> (numPresets()))
+    const auto* preset = ParamUtil::rowAt (ChainProcessor::stagePresets (stage), index);
+    if (preset == nullptr)
         return;
 
     processor.slot[stage].store (index);
-    ParamUtil::applyPreset (processor.apvts,
-                            processor.defs (stage),
-                            prefixes[stage],
-                            ChainProcessor::stagePresets (stage)[static_cast<size_t> (index)]);
+    ParamUtil::applyPreset (processor.apvts, processor.defs (stage), prefixes[stage], *preset);
 }

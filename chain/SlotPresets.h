@@ -13,7 +13,7 @@ class ChainProcessor;
 class SlotPresets final : public PresetHost
 {
 public:
-    /** stage is 0 (Tamsel), 1 (Vorsk) or 2 (Gurrow). */
+    /** stage indexes chainStages. */
     SlotPresets (ChainProcessor& processor, int stage);
 
     int numPresets() override;

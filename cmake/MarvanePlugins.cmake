@@ -17,10 +17,7 @@
 
 function(marvane_add_plugin target)
     cmake_parse_arguments(arg "" "NAME;CODE" "SOURCES;LIBS" ${ARGN})
-    string(LENGTH "${arg_CODE}" code_length)
-    if(NOT code_length EQUAL 4)
-        message(FATAL_ERROR "marvane_add_plugin: CODE must be four characters, got '${arg_CODE}'")
-    endif()
+    marvane_check_code("${arg_CODE}" marvane_add_plugin)
 
     if(APPLE)
         set(formats AU VST3)
@@ -117,6 +114,4 @@ endfunction()
 set(MARVANE_PLUGIN_EXPORTS_VST3 GetPluginFactory ModuleEntry ModuleExit)
 set(MARVANE_PLUGIN_EXPORTS_LV2 lv2_descriptor lv2ui_descriptor)
 
-if(NOT TARGET marvane_plugins)
-    add_custom_target(marvane_plugins ALL)
-endif()
+add_custom_target(marvane_plugins ALL)

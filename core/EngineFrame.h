@@ -9,6 +9,25 @@
 #include <cmath>
 #include <cstring>
 
+/** The slots of the eight common controls, the same in every effect: the last
+    eight of its 28 parameters. Each engine's Param enum names its own slots
+    through these, and the frame reads the three gains through them. */
+namespace CommonParams
+{
+enum Slot : int
+{
+    mix = 20,
+    spread,
+    time,    ///< the effect's one time control (feedback time, release, echo time)
+    damping, ///< its one damping or cut control
+    input,   ///< dB, a gain once the frame has read it
+    output,  ///< dB, a gain once the frame has read it
+    ceiling, ///< dB, a gain once the frame has read it
+    bypass,
+    count ///< parameters per effect
+};
+} // namespace CommonParams
+
 /** The block skeleton every engine shares, so that an engine only supplies
     its own work. CRTP: Engine derives from EngineFrame<Engine> and provides,
     all inline and called without virtual dispatch:
@@ -37,10 +56,10 @@ template<class Engine>
 class EngineFrame : public EngineBase
 {
 public:
-    static constexpr int numParams = 28;
-    static constexpr int inputGain = 24;
-    static constexpr int outputGain = 25;
-    static constexpr int ceilingGain = 26;
+    static constexpr int numParams = CommonParams::count;
+    static constexpr int inputGain = CommonParams::input;
+    static constexpr int outputGain = CommonParams::output;
+    static constexpr int ceilingGain = CommonParams::ceiling;
 
     /** Samples per chunk: small enough for the staged arrays to stay in the
         first-level cache, large enough to keep the calls back to back. */

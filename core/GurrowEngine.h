@@ -53,15 +53,15 @@ public:
         pMorphjuice,
         pLiquid,
         pHollowecho,
-        pMix,
-        pSpread,
-        pEchotime,
-        pEchodamp,
-        pInput,
-        pOutput,
-        pCeiling,
-        pBypass,
-        numParams
+        pMix = CommonParams::mix,
+        pSpread = CommonParams::spread,
+        pEchotime = CommonParams::time,
+        pEchodamp = CommonParams::damping,
+        pInput = CommonParams::input,
+        pOutput = CommonParams::output,
+        pCeiling = CommonParams::ceiling,
+        pBypass = CommonParams::bypass,
+        numParams = CommonParams::count
     };
 
     /** The 28 parameter definitions, in index order. */

@@ -207,13 +207,13 @@ std::optional<float> readPulse (const juce::String& t)
         return name;
     return withUnit (t, { { "%", 100.0 }, { "% pulse", 100.0 } });
 }
+} // namespace
 
-void setNotifying (juce::RangedAudioParameter& param, float normalised)
+void ParamUtil::setNotifying (juce::RangedAudioParameter& param, float normalised)
 {
     param.setValue (normalised);
     param.sendValueChangedMessageToListeners (normalised);
 }
-} // namespace
 
 void ParamUtil::addParams (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                            const std::vector<ParamDef>& defs,

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,30 @@ struct ParamUtil
                              const std::vector<ParamDef>& defs,
                              const juce::String& idPrefix,
                              const FactoryPreset& preset);
+
+    /** Sets a parameter's normalised value and tells its listeners, the host
+        and the tree among them, outside any change gesture: how presets and
+        programs move parameters. */
+    static void setNotifying (juce::RangedAudioParameter& param, float normalised);
+
+    /** Row `index` of a table of presets or programs (anything indexable with
+        std::size), or null for an index outside it, negative ones included. */
+    template<class Table>
+    static auto rowAt (const Table& table, int index) -> decltype (&table[0])
+    {
+        if (index < 0 || static_cast<size_t> (index) >= std::size (table))
+            return nullptr;
+        return &table[static_cast<size_t> (index)];
+    }
+
+    /** The name of row `index` of such a table as shown to the user (decoded
+        as UTF-8); empty for an index outside the table or a row without one. */
+    template<class Table>
+    static juce::String nameAt (const Table& table, int index)
+    {
+        const auto* row = rowAt (table, index);
+        return row != nullptr && row->name != nullptr ? juce::String::fromUTF8 (row->name) : juce::String();
+    }
 
     /** The value text of a plain value of the given kind. Independent of the
         system locale; the maximum-length argument is ignored. */

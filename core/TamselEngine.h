@@ -46,15 +46,15 @@ public:
         pMorph,
         pTwist,
         pPinch,
-        pMix,
-        pSpread,
-        pFbtime,
-        pDamp,
-        pInput,
-        pOutput,
-        pCeiling,
-        pBypass,
-        numParams
+        pMix = CommonParams::mix,
+        pSpread = CommonParams::spread,
+        pFbtime = CommonParams::time,
+        pDamp = CommonParams::damping,
+        pInput = CommonParams::input,
+        pOutput = CommonParams::output,
+        pCeiling = CommonParams::ceiling,
+        pBypass = CommonParams::bypass,
+        numParams = CommonParams::count
     };
 
     /** The 28 parameter definitions, in index order. */

@@ -47,15 +47,15 @@ public:
         pJuice,
         pMorph,
         pClip,
-        pMix,
-        pSpread,
-        pRelease,
-        pLowcut,
-        pInput,
-        pOutput,
-        pCeiling,
-        pBypass,
-        numParams
+        pMix = CommonParams::mix,
+        pSpread = CommonParams::spread,
+        pRelease = CommonParams::time,
+        pLowcut = CommonParams::damping,
+        pInput = CommonParams::input,
+        pOutput = CommonParams::output,
+        pCeiling = CommonParams::ceiling,
+        pBypass = CommonParams::bypass,
+        numParams = CommonParams::count
     };
 
     /** The 28 parameter definitions, in index order. */

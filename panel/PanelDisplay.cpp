@@ -24,7 +24,7 @@ void follow (float& value, float target, float rise, float fall)
 }
 } // namespace
 
-void PanelDisplay::update (const Readout& readout, bool vorsk)
+void PanelDisplay::update (const Readout& readout, const PanelStyle& style)
 {
     const float inPeak = readout.inPeak.load (relaxed);
     const float outPeak = readout.outPeak.load (relaxed);
@@ -32,7 +32,7 @@ void PanelDisplay::update (const Readout& readout, bool vorsk)
 
     follow (meter[0], inPeak, 0.35f, 0.08f);
     follow (meter[1], outPeak, 0.35f, 0.08f);
-    follow (meter[2], vorsk ? engineMeter : engineMeter * 1.5f, 0.35f, 0.08f);
+    follow (meter[2], engineMeter * style.engineMeterScale, 0.35f, 0.08f);
 
     follow (bar[0], std::sqrt (readout.squeakPeak.load (relaxed)), 0.6f, 0.12f);
     follow (bar[1], std::sqrt (readout.feedbackPeak.load (relaxed)), 0.6f, 0.12f);

@@ -2,6 +2,7 @@
 
 #include "core/Readout.h"
 #include "panel/DesignScale.h"
+#include "panel/PanelStyle.h"
 #include "panel/generated/Layout.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -29,9 +30,9 @@ struct PanelDisplay
     bool hotLed {};                   ///< overload
     std::vector<float> scopeSnapshot; ///< empty until the first tick, then scopeLength samples
 
-    /** One timer tick: ballistics, LEDs, phase and a new scope capture.
-        `vorsk` shows the engine level unscaled; the other effects scale it by 1.5. */
-    void update (const Readout& readout, bool vorsk);
+    /** One timer tick: ballistics, LEDs, phase and a new scope capture. The
+        engine level is scaled by the style's engineMeterScale. */
+    void update (const Readout& readout, const PanelStyle& style);
 
     /** Copies scopeLength samples of the ring into `snapshot`, starting at the
         first rising zero crossing found within triggerSearch samples from

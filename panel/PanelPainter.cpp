@@ -3,18 +3,12 @@
 #include "panel/DesignScale.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
 using DesignScale::scaled;
-
-bool isLayout (const Gen::ProductLayout& layout, const char* id)
-{
-    return layout.id != nullptr && std::strcmp (layout.id, id) == 0;
-}
 
 juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha ((juce::uint8)a); }
 
@@ -40,12 +34,14 @@ PanelColours::PanelColours (const Gen::Theme& theme)
 }
 
 PanelPainter::PanelPainter (const Gen::ProductLayout& layoutIn,
+                            const PanelStyle& styleIn,
                             const Readout& readoutIn,
                             const PanelColours& coloursIn,
                             const PanelDisplay& displayIn,
                             const juce::Image& backgroundIn,
                             BackgroundCache* backgroundCacheIn)
     : layout (layoutIn)
+    , style (styleIn)
     , readout (readoutIn)
     , colours (coloursIn)
     , display (displayIn)
@@ -140,7 +136,7 @@ void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn)
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (T.toNearestInt());
 
-    if (isLayout (layout, "vorsk"))
+    if (style.fillUnderModulation)
     {
         auto area = mod;
         area.lineTo (I.getRight(), I.getBottom());
@@ -149,7 +145,7 @@ void PanelPainter::drawTraceScreen (juce::Graphics& g, float s, bool glassDrawn)
         g.setColour (alpha (colours.lfoColour, 0x24));
         g.fillPath (area);
     }
-    else if (isLayout (layout, "gurrow"))
+    if (style.spirals)
     {
         const float phase = display.animPhase;
         const float centres[] { 0.14f, 0.38f, 0.62f, 0.86f };

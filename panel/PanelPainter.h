@@ -3,6 +3,7 @@
 #include "core/Readout.h"
 #include "panel/BackgroundCache.h"
 #include "panel/PanelDisplay.h"
+#include "panel/PanelStyle.h"
 #include "panel/generated/Layout.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -17,9 +18,9 @@ struct PanelColours
 };
 
 /** Everything of a panel that is not a child widget: the background artwork,
-    the trace screen (LFO and modulation traces, Vorsk's filled modulation
-    area, Gurrow's spirals), the triggered scope, Tamsel's LED-bar meter, the
-    VU needles and the two LEDs, drawn in that order.
+    the trace screen (LFO and modulation traces, with the fill or spirals
+    that the style asks for), the triggered scope, the LED-bar meter where the
+    layout has one, the VU needles and the two LEDs, drawn in that order.
 
     All geometry comes from the layout's design pixels times
     s = width / designWidth, recomputed on every call. The trace rings are
@@ -29,6 +30,7 @@ class PanelPainter
 {
 public:
     PanelPainter (const Gen::ProductLayout& layout,
+                  const PanelStyle& style,
                   const Readout& readout,
                   const PanelColours& colours,
                   const PanelDisplay& display,
@@ -62,6 +64,7 @@ public:
 
 private:
     const Gen::ProductLayout& layout;
+    const PanelStyle& style;
     const Readout& readout;
     const PanelColours& colours;
     const PanelDisplay& display;

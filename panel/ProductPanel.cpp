@@ -4,8 +4,6 @@
 #include "panel/HelpTexts.h"
 #include "panel/Images.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr int tickIntervalMs = 33;
@@ -29,6 +27,7 @@ void showPopupWhileDragging (juce::Slider& slider, juce::Component& panel)
 } // namespace
 
 ProductPanel::ProductPanel (const Gen::ProductLayout& layoutIn,
+                            const PanelStyle& styleIn,
                             juce::AudioProcessorValueTreeState& tree,
                             const juce::String& prefix,
                             Readout& readoutIn,
@@ -42,7 +41,7 @@ ProductPanel::ProductPanel (const Gen::ProductLayout& layoutIn,
     , title (titleIn)
     , lnf (layoutIn.theme)
     , colours (layoutIn.theme)
-    , vorsk (layoutIn.id != nullptr && std::strcmp (layoutIn.id, "vorsk") == 0)
+    , style (styleIn)
 {
     panicButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setLookAndFeel (&lnf);
@@ -186,7 +185,8 @@ void ProductPanel::refreshPresetBox()
 
 void ProductPanel::paint (juce::Graphics& g)
 {
-    PanelPainter (layout, readout, colours, display, background, &backgroundCache).paint (g, getWidth(), getHeight());
+    PanelPainter (layout, style, readout, colours, display, background, &backgroundCache)
+        .paint (g, getWidth(), getHeight());
 }
 
 void ProductPanel::resized()
@@ -230,7 +230,7 @@ void ProductPanel::timerCallback()
 
 void ProductPanel::tick()
 {
-    display.update (readout, vorsk);
+    display.update (readout, style);
 
     // Follow program changes made elsewhere (host, restore, chain program)
     // without applying anything.

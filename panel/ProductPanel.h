@@ -8,6 +8,7 @@
 #include "panel/OverlayToggle.h"
 #include "panel/PanelDisplay.h"
 #include "panel/PanelPainter.h"
+#include "panel/PanelStyle.h"
 #include "panel/PanicButton.h"
 #include "panel/PresetHost.h"
 #include "panel/generated/Layout.h"
@@ -92,10 +93,12 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutOverlay)
     };
 
-    /** `prefix` must be the one the processor created the effect's parameters
-        with. `onPanic` may be empty (a click then only flashes the button);
-        `title` is shown on the About card. */
+    /** `style` is the effect's painting choices (kept as a copy). `prefix`
+        must be the one the processor created the effect's parameters with.
+        `onPanic` may be empty (a click then only flashes the button); `title`
+        is shown on the About card. */
     ProductPanel (const Gen::ProductLayout& layout,
+                  const PanelStyle& style,
                   juce::AudioProcessorValueTreeState& tree,
                   const juce::String& prefix,
                   Readout& readout,
@@ -130,7 +133,7 @@ private:
     juce::Image background;
     BackgroundCache backgroundCache; ///< the background stretched to the panel's size
     PanelColours colours;
-    const bool vorsk; ///< Vorsk shows its engine level unscaled
+    const PanelStyle style;
 
     std::vector<std::unique_ptr<LivingKnob>> knobs;
     std::vector<std::unique_ptr<BottleSlider>> bottles;

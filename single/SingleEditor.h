@@ -7,9 +7,6 @@
 template<class E>
 class SingleProcessor;
 
-template<class E>
-struct SingleTitle;
-
 /** The editor of a single-effect plug-in: one product panel of the
     processor's effect filling the whole window. It opens at half the design
     size and resizes from its bottom-right corner (or by the host) at the
@@ -26,12 +23,13 @@ public:
         : juce::AudioProcessorEditor (processor)
         , panel (
               *processor.layout,
+              processor.product.panelStyle,
               processor.apvts,
               {},
               processor.engine.readout,
               processor,
               [&processor] { processor.engine.resetPending.exchange (true); },
-              SingleTitle<E>::text)
+              processor.product.plugin.title())
     {
         addAndMakeVisible (panel);
 

@@ -4,6 +4,7 @@
 #include "panel/PresetHost.h"
 #include "panel/generated/Layout.h"
 #include "single/HostBus.h"
+#include "single/ProductDescriptor.h"
 #include "single/SingleEditor.h"
 #include "single/StateBlock.h"
 #include "single/TeardownLock.h"
@@ -12,39 +13,14 @@
 
 #include <atomic>
 
-class TamselEngine;
-class VorskEngine;
-class GurrowEngine;
-
-/** The title a single-effect plug-in shows to the host and on its panel, one
-    specialisation per engine. */
-template<class E>
-struct SingleTitle;
-
-template<>
-struct SingleTitle<TamselEngine>
-{
-    static constexpr const char* text = "TAMSEL FX";
-};
-
-template<>
-struct SingleTitle<GurrowEngine>
-{
-    static constexpr const char* text = "GURROW FX";
-};
-
-template<>
-struct SingleTitle<VorskEngine>
-{
-    static constexpr const char* text = "VORSK FX";
-};
-
 /** One effect engine as a complete plug-in processor: its 28 parameters under
     their bare ids, the engine on the host's stereo or mono blocks, the
     engine's factory presets as the host's programs, and the state as XML.
     The processor is also the preset host of its panel.
 
-    E needs the static paramDefs() and presets() tables and is an EngineBase.
+    Everything that differs from effect to effect comes from its descriptor:
+    names, tables, layout and painting. E is the descriptor's engine class (an
+    EngineBase), held by value.
 
     Threads: processBlock on the render thread takes no lock and, once
     prepared, allocates nothing unless a mono block outgrows every size
@@ -54,20 +30,23 @@ template<class E>
 class SingleProcessor : public juce::AudioProcessor, public PresetHost
 {
 public:
-    explicit SingleProcessor (const Gen::ProductLayout& productLayout)
+    /** `productIn` is E's descriptor; it outlives every processor. */
+    explicit SingleProcessor (const ProductDescriptor& productIn)
         : juce::AudioProcessor (BusesProperties()
                                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-        , apvts (*this, nullptr, "STATE", parameterLayout())
-        , layout (&productLayout)
+        , apvts (*this, nullptr, "STATE", parameterLayout (productIn))
+        , product (productIn)
+        , layout (&productIn.layout)
     {
-        ParamUtil::bindCache (engine.cache, apvts, E::paramDefs(), {});
+        jassert (&product.paramDefs() == &E::paramDefs() && &product.presets() == &E::presets());
+        ParamUtil::bindCache (engine.cache, apvts, product.paramDefs(), {});
         setCurrentProgram (0);
     }
 
     ~SingleProcessor() override { teardownLock.engage(); }
 
-    const juce::String getName() const override { return SingleTitle<E>::text; }
+    const juce::String getName() const override { return product.plugin.title(); }
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
@@ -104,25 +83,20 @@ public:
     juce::AudioProcessorEditor* createEditor() override { return new SingleEditor<E> (*this); }
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return static_cast<int> (E::presets().size()); }
+    int getNumPrograms() override { return static_cast<int> (product.presets().size()); }
     int getCurrentProgram() override { return currentProgram.load(); }
 
     void setCurrentProgram (int index) override
     {
-        if (static_cast<unsigned> (index) >= static_cast<unsigned> (getNumPrograms()))
+        const auto* preset = ParamUtil::rowAt (product.presets(), index);
+        if (preset == nullptr)
             return;
 
         currentProgram.store (index);
-        ParamUtil::applyPreset (apvts, E::paramDefs(), {}, E::presets()[static_cast<size_t> (index)]);
+        ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset);
     }
 
-    const juce::String getProgramName (int index) override
-    {
-        if (static_cast<unsigned> (index) >= static_cast<unsigned> (getNumPrograms()))
-            return {};
-        const char* name = E::presets()[static_cast<size_t> (index)].name;
-        return name != nullptr ? juce::String::fromUTF8 (name) : juce::String();
-    }
+    const juce::String getProgramName (int index) override { return ParamUtil::nameAt (product.presets(), index); }
 
     void changeProgramName (int, const juce::String&) override {}
 
@@ -157,15 +131,16 @@ private:
 public:
     juce::AudioProcessorValueTreeState apvts;
     E engine;
-    const Gen::ProductLayout* layout; ///< the panel's layout; read by the editor only
+    const ProductDescriptor& product;
+    const Gen::ProductLayout* layout; ///< the descriptor's layout; read by the editor only
     std::atomic<int> currentProgram { 0 };
     MonoScratch monoScratch; ///< the right channel on a mono bus
 
 private:
-    static juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout()
+    static juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout (const ProductDescriptor& product)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout params;
-        ParamUtil::addParams (params, E::paramDefs(), {}, {});
+        ParamUtil::addParams (params, product.paramDefs(), {}, {});
         return params;
     }
 

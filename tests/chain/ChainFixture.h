@@ -1,6 +1,9 @@
 #pragma once
 
 #include "chain/ChainProcessor.h"
+#include "core/GurrowEngine.h"
+#include "core/TamselEngine.h"
+#include "core/VorskEngine.h"
 #include "support/EngineRig.h"
 #include "support/ProcessorCases.h"
 

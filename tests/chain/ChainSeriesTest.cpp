@@ -1,8 +1,8 @@
 #include "chain/ChainFixture.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
 
 namespace
 {
@@ -36,9 +36,9 @@ struct Singles
             p->processBlock (buffer, midi);
     }
 
-    SingleProcessor<TamselEngine> tamsel { Gen::tamselLayout };
-    SingleProcessor<VorskEngine> vorsk { Gen::vorskLayout };
-    SingleProcessor<GurrowEngine> gurrow { Gen::gurrowLayout };
+    SingleProcessor<TamselEngine> tamsel { tamselProduct };
+    SingleProcessor<VorskEngine> vorsk { vorskProduct };
+    SingleProcessor<GurrowEngine> gurrow { gurrowProduct };
     juce::AudioProcessor* inOrder[numStages] {};
 };
 

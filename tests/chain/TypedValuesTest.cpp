@@ -91,7 +91,7 @@ void expectTextsReadBack (juce::AudioProcessor& processor)
 template<class E>
 void expectSingleTextsReadBack()
 {
-    SingleProcessor<E> processor { Deliverable<E>::layout() };
+    SingleProcessor<E> processor { Deliverable<E>::product() };
     expectTextsReadBack (processor);
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include <limits>
 #include <locale>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -547,6 +549,71 @@ TEST_F (ApplyPreset, NotifiesTheParameterListeners)
     cutoff->removeListener (&counter);
 
     EXPECT_EQ (counter.changes, 2); // back to the default, then the preset's value
+}
+
+TEST_F (ApplyPreset, SetNotifyingTellsTheHostAndTheTreeWithoutAGesture)
+{
+    struct HostSide : juce::AudioProcessorListener
+    {
+        std::vector<std::pair<int, float>> changes;
+        int gestures = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            changes.emplace_back (index, value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+    } hostSide;
+
+    auto* cutoff = tree.getParameter ("cutoff1");
+    host.addListener (&hostSide);
+    ParamUtil::setNotifying (*cutoff, 0.25f);
+    host.removeListener (&hostSide);
+
+    ASSERT_EQ (hostSide.changes.size(), 1u);
+    EXPECT_EQ (hostSide.changes[0].first, cutoff->getParameterIndex());
+    EXPECT_EQ (hostSide.changes[0].second, 0.25f);
+    EXPECT_EQ (hostSide.gestures, 0);
+    EXPECT_EQ (cutoff->getValue(), 0.25f);
+    EXPECT_EQ (raw ("cutoff1"), cutoff->convertFrom0to1 (0.25f));
+}
+
+TEST (ParamUtil, RowsAndNamesOnlyInsideTheTable)
+{
+    const std::vector<FactoryPreset> presets { { "Erste", {} }, { nullptr, {} }, { "Gr\xc3\xbcn", {} } };
+    struct Program
+    {
+        const char* name;
+        int value;
+    };
+    const Program programs[2] { { "A", 1 }, { "B", 2 } };
+
+    struct Case
+    {
+        int index;
+        const FactoryPreset* preset;
+        juce::String presetName;
+        const Program* program;
+    };
+    const Case cases[] {
+        { 0, &presets[0], "Erste", &programs[0] },
+        { 1, &presets[1], {}, &programs[1] }, // a row without a name
+        { 2, &presets[2], juce::String::fromUTF8 ("Gr\xc3\xbcn"), nullptr },
+        { 3, nullptr, {}, nullptr },
+        { -1, nullptr, {}, nullptr },
+        { std::numeric_limits<int>::min(), nullptr, {}, nullptr },
+        { std::numeric_limits<int>::max(), nullptr, {}, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        EXPECT_EQ (ParamUtil::rowAt (presets, c.index), c.preset);
+        EXPECT_EQ (ParamUtil::nameAt (presets, c.index), c.presetName);
+        EXPECT_EQ (ParamUtil::rowAt (programs, c.index), c.program);
+        EXPECT_EQ (ParamUtil::nameAt (programs, c.index), c.program != nullptr ? c.program->name : "");
+    }
+    EXPECT_EQ (ParamUtil::rowAt (std::vector<FactoryPreset> {}, 0), nullptr);
 }
 
 TEST_F (ApplyPreset, UsesThePrefixForEveryLookup)

@@ -4,17 +4,17 @@
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
 #include "fuzz/StateFuzz.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     StateFuzz::startJuce();
-    static auto tamsel = StateFuzz::prepared (new SingleProcessor<TamselEngine> (Gen::tamselLayout));
-    static auto vorsk = StateFuzz::prepared (new SingleProcessor<VorskEngine> (Gen::vorskLayout));
-    static auto gurrow = StateFuzz::prepared (new SingleProcessor<GurrowEngine> (Gen::gurrowLayout));
+    static auto tamsel = StateFuzz::prepared (new SingleProcessor<TamselEngine> (tamselProduct));
+    static auto vorsk = StateFuzz::prepared (new SingleProcessor<VorskEngine> (vorskProduct));
+    static auto gurrow = StateFuzz::prepared (new SingleProcessor<GurrowEngine> (gurrowProduct));
 
     StateFuzz::restore (*tamsel, data, size);
     StateFuzz::restore (*vorsk, data, size);

@@ -30,14 +30,14 @@ TEST (PanelDisplay, MetersRiseFastAndFallSlowlyPerTick)
     PanelDisplay d;
 
     readout->inPeak = 1.0f;
-    d.update (*readout, false);
+    d.update (*readout, {});
     EXPECT_FLOAT_EQ (d.meter[0], 0.35f);
-    d.update (*readout, false);
+    d.update (*readout, {});
     EXPECT_FLOAT_EQ (d.meter[0], 0.35f + 0.65f * 0.35f);
 
     d.meter[1] = 1.0f;
     readout->outPeak = 0.0f;
-    d.update (*readout, false);
+    d.update (*readout, {});
     EXPECT_FLOAT_EQ (d.meter[1], 0.92f);
 
     // LED bars: 60 % up, 12 % down, towards the square root of the peak.
@@ -46,11 +46,11 @@ TEST (PanelDisplay, MetersRiseFastAndFallSlowlyPerTick)
     readout->feedbackPeak = 0.0f;
     PanelDisplay fresh;
     fresh.bar[1] = 1.0f;
-    fresh.update (*readout, false);
+    fresh.update (*readout, {});
     EXPECT_FLOAT_EQ (fresh.bar[0], 0.6f * 0.5f);
     EXPECT_FLOAT_EQ (fresh.bar[1], 0.88f);
     for (int i = 0; i < 100; ++i)
-        fresh.update (*readout, false);
+        fresh.update (*readout, {});
     EXPECT_NEAR (fresh.bar[0], 0.5f, 1e-5f);
     EXPECT_EQ (PanelMeters::litSegments (fresh.bar[0]), 11);
 }
@@ -60,7 +60,7 @@ TEST (PanelDisplay, NonFiniteReadingsLeaveTheMetersWhereTheyAre)
     auto readout = std::make_unique<Readout>();
     PanelDisplay d;
     readout->inPeak = 0.5f;
-    d.update (*readout, false);
+    d.update (*readout, {});
     const float before = d.meter[0];
 
     const float bad[] { INFINITY, -INFINITY, NAN };
@@ -68,29 +68,32 @@ TEST (PanelDisplay, NonFiniteReadingsLeaveTheMetersWhereTheyAre)
     {
         readout->inPeak = b;
         readout->squeakPeak = b;
-        d.update (*readout, false);
+        d.update (*readout, {});
         EXPECT_EQ (d.meter[0], before);
         EXPECT_TRUE (std::isfinite (d.bar[0]));
     }
 
     // The next finite reading is followed as usual.
     readout->inPeak = 0.0f;
-    d.update (*readout, false);
+    d.update (*readout, {});
     EXPECT_FLOAT_EQ (d.meter[0], before - before * 0.08f);
 }
 
-TEST (PanelDisplay, EngineLevelIsScaledExceptOnVorsk)
+TEST (PanelDisplay, EngineLevelIsScaledByTheStyle)
 {
     auto readout = std::make_unique<Readout>();
     readout->engineMeter = 0.5f;
-    PanelDisplay gurrow, vorsk;
-    for (int i = 0; i < 200; ++i)
+    for (const float scale : { 1.5f, 1.0f })
     {
-        gurrow.update (*readout, false);
-        vorsk.update (*readout, true);
+        SCOPED_TRACE (scale);
+        PanelStyle style;
+        style.engineMeterScale = scale;
+        PanelDisplay d;
+        for (int i = 0; i < 200; ++i)
+            d.update (*readout, style);
+        EXPECT_NEAR (d.meter[2], 0.5f * scale, 1e-5f);
+        EXPECT_NEAR (d.meter[0], 0.0f, 1e-5f);
     }
-    EXPECT_NEAR (gurrow.meter[2], 0.75f, 1e-5f);
-    EXPECT_NEAR (vorsk.meter[2], 0.5f, 1e-5f);
 }
 
 TEST (PanelDisplay, LedsFollowOutputAndOverloadAndPhaseAdvances)
@@ -99,13 +102,13 @@ TEST (PanelDisplay, LedsFollowOutputAndOverloadAndPhaseAdvances)
     PanelDisplay d;
 
     readout->outPeak = 0.01f;
-    d.update (*readout, false);
+    d.update (*readout, {});
     EXPECT_FALSE (d.signalLed);
     EXPECT_FALSE (d.hotLed);
 
     readout->outPeak = std::nextafter (0.01f, 1.0f);
     readout->hot = true;
-    d.update (*readout, false);
+    d.update (*readout, {});
     EXPECT_TRUE (d.signalLed);
     EXPECT_TRUE (d.hotLed);
     EXPECT_FLOAT_EQ (d.animPhase, 0.12f);

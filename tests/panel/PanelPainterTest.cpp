@@ -33,11 +33,12 @@ struct Scene
         juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.fillAll (backdrop);
-        PanelPainter (layout, *readout, colours, display, background).paint (g, width, height);
+        PanelPainter (layout, style, *readout, colours, display, background).paint (g, width, height);
         return image;
     }
 
     const Gen::ProductLayout& layout;
+    PanelStyle style;
     std::unique_ptr<Readout> readout = std::make_unique<Readout>();
     PanelColours colours;
     PanelDisplay display;
@@ -284,22 +285,23 @@ TEST (PanelPainter, ScopeDrawsTheCaptureClampedWithItsGhostOnTheSameSide)
     }
 }
 
-TEST (PanelPainter, TraceScreenExtrasBelongToTheirEffect)
+TEST (PanelPainter, TraceScreenExtrasFollowTheStyle)
 {
-    // The same colours for all three, so only the layout's own drawing differs.
-    const auto& theme = Gen::tamselLayout.theme;
-    Scene tamsel (Gen::tamselLayout, theme), vorsk (Gen::vorskLayout, theme), gurrow (Gen::gurrowLayout, theme);
-    const auto t = tamsel.render (2688), v = vorsk.render (2688), g0 = gurrow.render (2688);
+    // One layout for all three, so only the style differs.
+    Scene plain (Gen::tamselLayout), filled (Gen::tamselLayout), spiralled (Gen::tamselLayout);
+    filled.style.fillUnderModulation = true;
+    spiralled.style.spirals = true;
+    const auto t = plain.render (2688), v = filled.render (2688), g0 = spiralled.render (2688);
 
     // Trace screen I = (997, 481, 706, 158); flat traces on the centre line y = 560.
     const juce::Rectangle<int> above (1000, 490, 700, 60), below (1000, 570, 700, 60);
     EXPECT_EQ (countDifferences (t, v, above), 0);
-    EXPECT_GT (countDifferences (t, v, below), 700 * 60 / 2); // Vorsk fills under its modulation trace
+    EXPECT_GT (countDifferences (t, v, below), 700 * 60 / 2); // the fill under the modulation trace
 
-    // Gurrow's spirals turn with the phase; Tamsel's screen does not.
-    gurrow.display.animPhase = 1.0f;
-    tamsel.display.animPhase = 1.0f;
-    const auto g1 = gurrow.render (2688), t1 = tamsel.render (2688);
+    // The spirals turn with the phase; a plain screen does not.
+    spiralled.display.animPhase = 1.0f;
+    plain.display.animPhase = 1.0f;
+    const auto g1 = spiralled.render (2688), t1 = plain.render (2688);
     const juce::Rectangle<int> screen (981, 467, 738, 186);
     EXPECT_GT (countDifferences (g0, g1, screen), 200);
     EXPECT_EQ (countDifferences (t, t1, screen), 0);
@@ -343,6 +345,7 @@ TEST (PanelPainter, CachedLayerGivesTheSamePixelsAsPaintingEverythingInOrder)
         Scene direct (Gen::vorskLayout), cached (Gen::vorskLayout);
         for (auto* scene : { &direct, &cached })
         {
+            scene->style.fillUnderModulation = true;
             scene->background = art;
             for (int i = 0; i < Readout::traceSize; ++i)
             {
@@ -370,12 +373,19 @@ TEST (PanelPainter, CachedLayerGivesTheSamePixelsAsPaintingEverythingInOrder)
             juce::Image b (target, width, height, true, juce::SoftwareImageType());
             {
                 juce::Graphics g (a);
-                PanelPainter (direct.layout, *direct.readout, direct.colours, direct.display, direct.background)
+                PanelPainter (
+                    direct.layout, direct.style, *direct.readout, direct.colours, direct.display, direct.background)
                     .paint (g, width, height);
             }
             {
                 juce::Graphics g (b);
-                PanelPainter (cached.layout, *cached.readout, cached.colours, cached.display, cached.background, &cache)
+                PanelPainter (cached.layout,
+                              cached.style,
+                              *cached.readout,
+                              cached.colours,
+                              cached.display,
+                              cached.background,
+                              &cache)
                     .paint (g, width, height);
             }
             EXPECT_EQ (countDifferences (a, b, a.getBounds()), 0);
@@ -390,13 +400,20 @@ TEST (PanelPainter, CachedLayerGivesTheSamePixelsAsPaintingEverythingInOrder)
             {
                 juce::Graphics g (b);
                 g.reduceClipRegion (regions);
-                PanelPainter (cached.layout, *cached.readout, cached.colours, cached.display, cached.background, &cache)
+                PanelPainter (cached.layout,
+                              cached.style,
+                              *cached.readout,
+                              cached.colours,
+                              cached.display,
+                              cached.background,
+                              &cache)
                     .paint (g, width, height);
             }
             juce::Image full (target, width, height, true, juce::SoftwareImageType());
             {
                 juce::Graphics g (full);
-                PanelPainter (direct.layout, *direct.readout, direct.colours, direct.display, direct.background)
+                PanelPainter (
+                    direct.layout, direct.style, *direct.readout, direct.colours, direct.display, direct.background)
                     .paint (g, width, height);
             }
             if (format == juce::Image::RGB)
@@ -420,7 +437,7 @@ TEST (PanelPainter, BackgroundIsStretchedOncePerSize)
     {
         juce::Image image (juce::Image::RGB, width, width / 2, true, juce::SoftwareImageType());
         juce::Graphics g (image);
-        PanelPainter (scene.layout, *scene.readout, scene.colours, scene.display, scene.background, &cache)
+        PanelPainter (scene.layout, scene.style, *scene.readout, scene.colours, scene.display, scene.background, &cache)
             .paint (g, width, width / 2);
         return image.getPixelAt (2, 2);
     };

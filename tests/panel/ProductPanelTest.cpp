@@ -54,7 +54,7 @@ struct Rig
         , host (paramsFor (defsOf (l), prefixIn))
     {
         panel = std::make_unique<ProductPanel> (
-            layout, host.tree, prefix, *readout, presets, [this] { ++panics; }, "TAMSEL FX");
+            layout, PanelStyle {}, host.tree, prefix, *readout, presets, [this] { ++panics; }, "TAMSEL FX");
         panel->setBounds (0, 0, 1344, 707);
     }
 
@@ -364,7 +364,7 @@ TEST (ProductPanel, PanicCallsBackOnceAndGlowsForEightTicks)
     TreeHost host (paramsFor (TamselEngine::paramDefs(), {}));
     auto readout = std::make_unique<Readout>();
     FakePresets presets;
-    ProductPanel bare (Gen::tamselLayout, host.tree, {}, *readout, presets, {}, "X");
+    ProductPanel bare (Gen::tamselLayout, {}, host.tree, {}, *readout, presets, {}, "X");
     auto& bareButton = dynamic_cast<PanicButton&> (*bare.getChildComponent (25 + 3));
     bareButton.onClick();
     EXPECT_EQ (bareButton.flashTicks, 8);

@@ -13,10 +13,10 @@
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
 
 #include <iostream>
 
@@ -25,11 +25,11 @@ namespace
 std::unique_ptr<juce::AudioProcessor> processorNamed (const juce::String& name)
 {
     if (name == "Tamsel FX")
-        return std::make_unique<SingleProcessor<TamselEngine>> (Gen::tamselLayout);
+        return std::make_unique<SingleProcessor<TamselEngine>> (tamselProduct);
     if (name == "Vorsk FX")
-        return std::make_unique<SingleProcessor<VorskEngine>> (Gen::vorskLayout);
+        return std::make_unique<SingleProcessor<VorskEngine>> (vorskProduct);
     if (name == "Gurrow FX")
-        return std::make_unique<SingleProcessor<GurrowEngine>> (Gen::gurrowLayout);
+        return std::make_unique<SingleProcessor<GurrowEngine>> (gurrowProduct);
     if (name == "Marvane Chain")
         return std::make_unique<ChainProcessor>();
     return nullptr;

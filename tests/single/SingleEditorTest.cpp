@@ -62,7 +62,7 @@ TYPED_TEST_SUITE (SingleEditorTest, Engines);
 
 TYPED_TEST (SingleEditorTest, OpensAtHalfTheDesignSizeAndKeepsTheRatioWithinItsLimits)
 {
-    SingleProcessor<TypeParam> processor (Deliverable<TypeParam>::layout());
+    SingleProcessor<TypeParam> processor (Deliverable<TypeParam>::product());
     auto editor = openEditor (processor);
     EXPECT_EQ (editor->getWidth(), 1344);
     EXPECT_EQ (editor->getHeight(), 707);
@@ -96,7 +96,7 @@ TYPED_TEST (SingleEditorTest, OpensAtHalfTheDesignSizeAndKeepsTheRatioWithinItsL
 
 TYPED_TEST (SingleEditorTest, PanicSetsTheEngineResetFlagOncePerPress)
 {
-    SingleProcessor<TypeParam> processor (Deliverable<TypeParam>::layout());
+    SingleProcessor<TypeParam> processor (Deliverable<TypeParam>::product());
     auto editor = openEditor (processor);
     auto& panic = panicOf (editor->getPanel(), Deliverable<TypeParam>::layout());
 
@@ -110,7 +110,7 @@ TYPED_TEST (SingleEditorTest, PanicSetsTheEngineResetFlagOncePerPress)
 TYPED_TEST (SingleEditorTest, ReopeningShowsTheCurrentValuesAndProgram)
 {
     const auto& layout = Deliverable<TypeParam>::layout();
-    SingleProcessor<TypeParam> processor (layout);
+    SingleProcessor<TypeParam> processor (Deliverable<TypeParam>::product());
     auto* mix = processor.apvts.getParameter ("mix");
     ASSERT_NE (mix, nullptr);
 
@@ -146,7 +146,7 @@ TYPED_TEST (SingleEditorTest, ReopeningShowsTheCurrentValuesAndProgram)
 TYPED_TEST (SingleEditorTest, TwoInstancesAreIndependent)
 {
     const auto& layout = Deliverable<TypeParam>::layout();
-    SingleProcessor<TypeParam> a (layout), b (layout);
+    SingleProcessor<TypeParam> a (Deliverable<TypeParam>::product()), b (Deliverable<TypeParam>::product());
     auto editorA = openEditor (a);
     auto editorB = openEditor (b);
     presetBoxOf (editorA->getPanel(), layout).setSelectedId (2, juce::sendNotificationSync);

@@ -68,7 +68,7 @@ protected:
         return rig;
     }
 
-    Processor processor { Deliverable<E>::layout() };
+    Processor processor { Deliverable<E>::product() };
 };
 
 using Engines = ::testing::Types<TamselEngine, VorskEngine, GurrowEngine>;
@@ -177,7 +177,7 @@ TYPED_TEST (SingleProcessorTest, BypassAndEmptyBlocksLeaveEngineAndBufferAlone)
                           Case { "empty block", 0.0f, 0, false } })
     {
         SCOPED_TRACE (c.how);
-        typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
+        typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
         p.prepareToPlay (rate, blockSize);
 
         // One ordinary block first, so the readout holds something to keep.
@@ -281,7 +281,7 @@ TYPED_TEST (SingleProcessorTest, SaveThenRestoreGivesBackValuesAndProgramWithout
     EXPECT_TRUE (text.contains ("<PARAM id=\"bypass\" value=\"1.0\"/>"));
     EXPECT_FALSE (p.apvts.state.hasProperty ("program"));
 
-    typename TestFixture::Processor q { Deliverable<TypeParam>::layout() };
+    typename TestFixture::Processor q { Deliverable<TypeParam>::product() };
     q.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (q.getCurrentProgram(), 3);
     ProcessorCases::expectRestored (this->raws (q.apvts), saved);
@@ -338,7 +338,7 @@ TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
                                   std::numeric_limits<int>::min() } })
     {
         SCOPED_TRACE (c.how);
-        typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
+        typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
         p.setCurrentProgram (1);
         const auto before = this->raws (p.apvts);
 
@@ -412,7 +412,7 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
                            Case { "exponent beyond any int", &linDef, "1e99999999999", linDef.defaultValue } })
     {
         SCOPED_TRACE (c.how);
-        typename TestFixture::Processor p { Deliverable<TypeParam>::layout() };
+        typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
         const auto block = StateBytes::wrap (juce::String ("<STATE><PARAM id=\"") + c.def->id + "\" value=\"" +
                                              c.value + "\"/></STATE>");
         p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
@@ -424,7 +424,7 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
 
 TYPED_TEST (SingleProcessorTest, NonFiniteHostValuesNeverReachTheEngine)
 {
-    typename TestFixture::Processor same { Deliverable<TypeParam>::layout() };
+    typename TestFixture::Processor same { Deliverable<TypeParam>::product() };
     same.prepareToPlay (rate, blockSize);
     ProcessorCases::expectNonFiniteValuesIgnored (this->processor, same);
 }
@@ -433,7 +433,7 @@ TYPED_TEST (SingleProcessorTest, DestroyedOnAnotherThreadItWaitsForTheMessageThr
 {
     using Processor = typename TestFixture::Processor;
     ProcessorCases::expectTeardownWaitsForTheMessageThread<Processor> (
-        [] { return std::make_unique<Processor> (Deliverable<TypeParam>::layout()); });
+        [] { return std::make_unique<Processor> (Deliverable<TypeParam>::product()); });
 }
 
 TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)

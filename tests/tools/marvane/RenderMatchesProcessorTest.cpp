@@ -7,10 +7,10 @@
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -33,12 +33,12 @@ void PrintTo (const Case& c, std::ostream* os)
 std::unique_ptr<juce::AudioProcessor> directProcessor (const juce::String& plugin)
 {
     if (plugin == "Tamsel FX")
-        return std::make_unique<SingleProcessor<TamselEngine>> (Gen::tamselLayout);
+        return std::make_unique<SingleProcessor<TamselEngine>> (tamselProduct);
     if (plugin == "Marvane Chain")
         return std::make_unique<ChainProcessor>();
     if (plugin == "Vorsk FX")
-        return std::make_unique<SingleProcessor<VorskEngine>> (Gen::vorskLayout);
-    return std::make_unique<SingleProcessor<GurrowEngine>> (Gen::gurrowLayout);
+        return std::make_unique<SingleProcessor<VorskEngine>> (vorskProduct);
+    return std::make_unique<SingleProcessor<GurrowEngine>> (gurrowProduct);
 }
 
 juce::AudioBuffer<float> inputSignal (int channels, int frames)
