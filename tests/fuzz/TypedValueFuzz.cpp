@@ -23,6 +23,7 @@
 #include "panel/generated/VorskLayout.h"
 #include "platform/HostValue.h"
 #include "single/SingleProcessor.h"
+#include "support/ParamKinds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,17 +42,6 @@ struct Reader
     const PlainParameter* own;
     std::optional<PKind> kind; // none for the chain's stage order
 };
-
-/** The kind of a parameter id, with or without a stage prefix. */
-std::optional<PKind> kindOf (const juce::String& id)
-{
-    for (const auto* defs : { &TamselEngine::paramDefs(), &VorskEngine::paramDefs(), &GurrowEngine::paramDefs() })
-        for (const auto& def : *defs)
-            for (const auto* prefix : { "", "t_", "v_", "g_" })
-                if (id == juce::String (prefix) + def.id)
-                    return def.kind;
-    return std::nullopt;
-}
 
 /** Every parameter of the four deliverables, from processors built once and
     kept until the process ends (see StateFuzz::startJuce). */
