@@ -2,8 +2,10 @@
 
 #include "core/HostParameters.h"
 #include "core/ParamUtil.h"
+#include "core/XmlCheck.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -81,4 +83,11 @@ HostValue::Reading HostValue::fromText (const juce::AudioProcessorParameter& p, 
                               *number > static_cast<double> (ranged->getNormalisableRange().end)))
         return outOfRange;
     return valueOf (p.getValueForText (typed) * top);
+}
+
+HostValue::Reading HostValue::fromText (const juce::AudioProcessorParameter& p, const char* utf8)
+{
+    if (utf8 == nullptr || !XmlCheck::validUtf8 (utf8, std::strlen (utf8)))
+        return noValue;
+    return fromText (p, juce::String::fromUTF8 (utf8));
 }

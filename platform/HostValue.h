@@ -44,4 +44,11 @@ struct HostValue
         white space around it. A value that is not a number, whatever the
         parameter's own functions make of the text, is no value. */
     static Reading fromText (const juce::AudioProcessorParameter& p, const juce::String& text);
+
+    /** The same for C text from outside, as a host hands it over: text that
+        is not well-formed UTF-8 names no value. It is refused before it
+        becomes a juce::String, whose conversion trusts its bytes: some
+        malformed sequences make it write past the end of the string it
+        builds, others turn into other characters. */
+    static Reading fromText (const juce::AudioProcessorParameter& p, const char* utf8);
 };

@@ -400,7 +400,7 @@ MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float
     return guarded (
         [&]() -> MvStatus
         {
-            const auto reading = HostValue::fromText (*p, juce::String::fromUTF8 (text));
+            const auto reading = HostValue::fromText (*p, text);
             switch (reading.verdict)
             {
                 case HostValue::Reading::value:

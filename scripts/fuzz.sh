@@ -4,14 +4,15 @@
 # for the given number of seconds (CI: 30). Any crash, leak, time-out, memory
 # overrun or sanitizer report fails.
 #   scripts/fuzz.sh SECONDS [TARGET ...]
-# Targets: single_state chain_state property_list audio_file (default: all).
+# Targets: single_state chain_state property_list audio_file typed_value
+# (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET ...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(single_state chain_state property_list audio_file)
+[ ${#targets[@]} -gt 0 ] || targets=(single_state chain_state property_list audio_file typed_value)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARVANE_FUZZ=ON -DMARVANE_BENCH=OFF >/dev/null
@@ -25,6 +26,7 @@ for target in "${targets[@]}"; do
         single_state | chain_state) max_len=16384 dict=tests/fuzz/state.dict ;;
         property_list) max_len=32768 dict=tests/fuzz/plist.dict ;;
         audio_file) max_len=32768 dict=tests/fuzz/audio.dict ;;
+        typed_value) max_len=256 dict=tests/fuzz/typed.dict ;;
         *) echo "fuzz: unknown target ${target}" >&2; exit 2 ;;
     esac
     # New inputs go to the first folder (kept between runs, outside the

@@ -5,6 +5,7 @@
 #include "chain/ChainProcessor.h"
 #include "single/SingleProcessor.h"
 #include "support/Deliverable.h"
+#include "support/ParamKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,6 @@ float displayStep (PKind kind, float value, const juce::String& text)
         default:
             return 0.0f;
     }
-}
-
-/** The kind of a parameter id, with or without a stage prefix; the chain's
-    stage order has none. */
-std::optional<PKind> kindOf (const juce::String& id)
-{
-    for (const auto* defs : { &TamselEngine::paramDefs(), &VorskEngine::paramDefs(), &GurrowEngine::paramDefs() })
-        for (const auto& def : *defs)
-            for (const auto* prefix : { "", "t_", "v_", "g_" })
-                if (id == juce::String (prefix) + def.id)
-                    return def.kind;
-    return std::nullopt;
 }
 
 void expectTextsReadBack (juce::AudioProcessor& processor)

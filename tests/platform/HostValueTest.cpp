@@ -298,6 +298,47 @@ TEST_F (HostValueTest, NumbersReadTheSameInALocaleWithADecimalComma)
     }
 }
 
+// Typed C text from a host that is not UTF-8 names no value, whatever its
+// well-formed part would read as; JUCE's own conversion would write past the
+// end of the string it builds (the last case) and take an overlong blank
+// for a blank.
+TEST_F (HostValueTest, CTextThatIsNotUtf8NamesNoValue)
+{
+    struct Case
+    {
+        const char* id;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        { "jgain", "6\xc0\xa0" },         // an overlong blank
+        { "freq", "900\xc0\xa0hz" },      // the same before a unit
+        { "freq", "4.08 k\xe2" },         // a sequence cut short
+        { "amount", "30\x80 %" },         // a lone continuation byte
+        { "bypass", "On\xed\xa0\x80" },   // a surrogate
+        { "order", "2\xf4\x90\x80\x80" }, // beyond U+10FFFF
+        { "jchoice", "\xff" },            // never in UTF-8
+        { "jbool", "1\xfe" },             // never in UTF-8
+        { "jgain",
+          "0 P\xe0\xd3\xca\xda\x8a\x93\x8c\xd9\xff\xff\xff\xff\xff\xff"
+          "e" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.id << " = \"" << c.bytes << '"');
+        EXPECT_EQ (HostValue::fromText (param (c.id), c.bytes).verdict, Verdict::noValue);
+    }
+
+    // Well-formed C text reads as the same text does.
+    for (const char* text : { "6", " -24 ", "4.08 kHz", "900\xc2\xa0Hz", "On", "b > a", "1e400" })
+        for (const char* id : { "jgain", "freq", "bypass", "order" })
+        {
+            const auto fromC = HostValue::fromText (param (id), text);
+            const auto fromString = HostValue::fromText (param (id), juce::String::fromUTF8 (text));
+            EXPECT_EQ (fromC.verdict, fromString.verdict) << id << " = " << text;
+            EXPECT_EQ (fromC.hostValue, fromString.hostValue) << id << " = " << text;
+        }
+}
+
 // Whatever a parameter shows, across its range, reads back as a value that
 // shows the same.
 TEST_F (HostValueTest, EveryShownTextReadsBackAsItself)

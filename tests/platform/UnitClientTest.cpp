@@ -114,6 +114,7 @@ TEST (UnitClient, ParsesTypedValuesAndRefusesNonsense)
         { "gain", "6 dB", MV_ERR_INVALID_VALUE, 0.0f },
         { "gain", "", MV_ERR_INVALID_VALUE, 0.0f },
         { "gain", "nan", MV_ERR_INVALID_VALUE, 0.0f },
+        { "gain", "6\xc0\xa0", MV_ERR_INVALID_VALUE, 0.0f }, // not UTF-8: an overlong space
         { "bypass", "On", MV_OK, 1.0f },
         { "bypass", "false", MV_OK, 0.0f },
         { "bypass", "1", MV_OK, 1.0f },
