@@ -1,5 +1,6 @@
 #include "ComponentBundle.h"
 
+#include "platform/CText.h"
 #include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
 
@@ -26,7 +27,7 @@ juce::String ComponentBundle::codeText (uint32_t code)
         static_cast<char> (code),
         0,
     };
-    return juce::String::fromUTF8 (chars);
+    return CText::read (chars);
 }
 
 std::optional<ComponentBundle> ComponentBundle::read (const juce::File& folder, juce::String& error)

@@ -1,5 +1,7 @@
 #include "HostedUnit.h"
 
+#include "platform/CText.h"
+
 std::unique_ptr<HostedUnit> HostedUnit::open (const MvUnitInterface& api, juce::String& error)
 {
     MvUnit* unit = nullptr;
@@ -39,12 +41,12 @@ MvUnitProperties HostedUnit::properties() const
 const MvParameterInfo* HostedUnit::findParameter (const juce::String& identifier) const
 {
     for (const auto& p : params)
-        if (identifier == juce::String::fromUTF8 (p.identifier))
+        if (identifier == CText::read (p.identifier))
             return &p;
 
     const MvParameterInfo* match = nullptr;
     for (const auto& p : params)
-        if (identifier.equalsIgnoreCase (juce::String::fromUTF8 (p.identifier)))
+        if (identifier.equalsIgnoreCase (CText::read (p.identifier)))
         {
             if (match != nullptr)
                 return nullptr;
@@ -64,7 +66,7 @@ juce::String HostedUnit::valueText (const MvParameterInfo& p, float hostValue) c
 {
     char text[256] = {};
     table.stringFromValue (unit, p.id, hostValue, text, sizeof (text));
-    return juce::String::fromUTF8 (text);
+    return CText::read (text);
 }
 
 juce::StringArray HostedUnit::presetNames() const
@@ -75,7 +77,7 @@ juce::StringArray HostedUnit::presetNames() const
     {
         char text[256] = {};
         table.presetName (unit, i, text, sizeof (text));
-        names.add (juce::String::fromUTF8 (text));
+        names.add (CText::read (text));
     }
     return names;
 }

@@ -64,3 +64,52 @@ TEST (CText, FillsAFixedField)
     EXPECT_TRUE (CText::copy ("Mix", field));
     EXPECT_STREQ (field, "Mix");
 }
+
+// Text the other side filled in is read to its first zero or the buffer's end,
+// and only well-formed UTF-8 is decoded.
+TEST (CText, ReadsOnlyWhatIsInTheBufferAndOnlyWellFormedText)
+{
+    struct Case
+    {
+        std::string bytes; // the buffer's whole contents
+        const char* expected;
+    };
+    const Case cases[] = {
+        { std::string ("Mix\0zz", 6), "Mix" },
+        { std::string ("\0abc", 4), "" },
+        { "Cutoff", "Cutoff" }, // no terminator: the buffer's end
+        { "Dr\xc3\xbc"
+          "ck",
+          "Dr\xc3\xbc"
+          "ck" },                                   // "Drück"
+        { "\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e" }, // four-byte character filling the buffer
+        { "ab\xc3", "ab?" },                        // cut inside a character
+        { "6\xc0\xa0", "6??" },                     // overlong blank
+        { "a\xe0"
+          "A",
+          "a?A" },                 // lead byte without its continuation
+        { "\xed\xa0\x80", "???" }, // surrogate
+        { "\xff\xfe", "??" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::PrintToString (c.bytes));
+        // The buffer sits right before more text, as a fixed field in a
+        // struct does: a read past its end would pick that up.
+        std::string memory = c.bytes + "TAIL";
+        EXPECT_EQ (CText::read (memory.data(), c.bytes.size()), juce::String::fromUTF8 (c.expected));
+    }
+    EXPECT_EQ (CText::read (nullptr, 10), juce::String());
+}
+
+TEST (CText, ReadsAFixedFieldToItsEnd)
+{
+    struct
+    {
+        char field[4];
+        char next[4];
+    } unit;
+    std::memcpy (unit.field, "Gain", 4);
+    std::memcpy (unit.next, "Zzz", 4);
+    EXPECT_EQ (CText::read (unit.field), juce::String ("Gain"));
+}

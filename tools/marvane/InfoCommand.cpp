@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "UnitSetup.h"
 
+#include "platform/CText.h"
+
 #include <iostream>
 
 namespace
@@ -15,7 +17,7 @@ juce::var describe (const LoadedPlugin& plugin)
     auto* root = new juce::DynamicObject();
     juce::var result (root);
     root->setProperty ("name", plugin.bundle.name);
-    root->setProperty ("processor", juce::String::fromUTF8 (props.name));
+    root->setProperty ("processor", CText::read (props.name));
     root->setProperty ("version", plugin.bundle.versionText);
     root->setProperty ("factory", plugin.bundle.factoryName);
     root->setProperty ("type", ComponentBundle::codeText (d.type));
@@ -32,9 +34,9 @@ juce::var describe (const LoadedPlugin& plugin)
     {
         auto* o = new juce::DynamicObject();
         o->setProperty ("index", p.index);
-        o->setProperty ("id", juce::String::fromUTF8 (p.identifier));
+        o->setProperty ("id", CText::read (p.identifier));
         o->setProperty ("hostId", static_cast<juce::int64> (p.id));
-        o->setProperty ("name", juce::String::fromUTF8 (p.name));
+        o->setProperty ("name", CText::read (p.name));
         o->setProperty ("min", p.plainMin);
         o->setProperty ("max", p.plainMax);
         o->setProperty ("default", p.plainDefault);
@@ -112,9 +114,9 @@ int Commands::info (const juce::StringArray& args)
     for (const auto& p : params)
         rows.push_back (
             { juce::String (p.index),
-              juce::String::fromUTF8 (p.identifier),
+              CText::read (p.identifier),
               juce::String (static_cast<juce::int64> (p.id)),
-              juce::String::fromUTF8 (p.name),
+              CText::read (p.name),
               UnitSetup::plain (p.plainMin) + " .. " + UnitSetup::plain (p.plainMax),
               UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")" });
     printTable (rows);

@@ -2,6 +2,7 @@
 
 #include "CommandError.h"
 #include "PluginLocator.h"
+#include "platform/CText.h"
 #include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
 
@@ -143,7 +144,7 @@ void UnitSetup::setParameter (LoadedPlugin& plugin, const juce::String& assignme
         throw CommandError (text + " is outside the range of " + id + " (" + plain (p->plainMin) + " .. " +
                             plain (p->plainMax) + ")");
     if (read != MV_OK)
-        throw CommandError ("'" + text + "' is not a value of " + id + " (" + juce::String::fromUTF8 (p->name) + ")");
+        throw CommandError ("'" + text + "' is not a value of " + id + " (" + CText::read (p->name) + ")");
 
     const auto status = api.setParameter (plugin.unit->handle(), p->id, hostValue);
     if (status != MV_OK)
