@@ -103,8 +103,8 @@ void timerTick (benchmark::State& state, const ProductDescriptor& product)
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
 }
-/** The repaint under one knob while it is turned: the panel paints only
-    what lies beneath it. */
+/** The repaint under one knob whose face stays as it was (hovered, or a
+    neighbour repainting): the panel paints only what lies beneath it. */
 template<class E>
 void knobRepaint (benchmark::State& state, const ProductDescriptor& product)
 {
@@ -122,6 +122,28 @@ void knobRepaint (benchmark::State& state, const ProductDescriptor& product)
     }
 }
 
+/** The same repaint while the knob turns: a new value every paint, so the
+    knob draws its turned face afresh each time. */
+template<class E>
+void knobTurn (benchmark::State& state, const ProductDescriptor& product)
+{
+    LiveEditor<E> live (product, 0);
+    auto& panel = live.editor->getPanel();
+    auto& knob = dynamic_cast<juce::Slider&> (*panel.getChildComponent (0));
+    juce::Image image (
+        juce::Image::RGB, live.editor->getWidth(), live.editor->getHeight(), true, juce::SoftwareImageType());
+    int step = 0;
+    for (auto _ : state)
+    {
+        step = (step + 1) % 100;
+        knob.setValue (knob.proportionOfLengthToValue (step / 100.0), juce::dontSendNotification);
+        juce::Graphics g (image);
+        g.reduceClipRegion (knob.getBounds());
+        live.editor->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+    }
+}
+
 } // namespace
 
 void fullPaintTamsel (benchmark::State& state) { fullPaint<TamselEngine> (state, tamselProduct); }
@@ -132,6 +154,8 @@ void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, v
 void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, gurrowProduct); }
 void knobRepaintTamsel (benchmark::State& state) { knobRepaint<TamselEngine> (state, tamselProduct); }
 void knobRepaintGurrow (benchmark::State& state) { knobRepaint<GurrowEngine> (state, gurrowProduct); }
+void knobTurnTamsel (benchmark::State& state) { knobTurn<TamselEngine> (state, tamselProduct); }
+void knobTurnGurrow (benchmark::State& state) { knobTurn<GurrowEngine> (state, gurrowProduct); }
 
 BENCHMARK (fullPaintTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullPaintVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
@@ -141,5 +165,7 @@ BENCHMARK (timerTickVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (timerTickGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobRepaintTamsel)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobRepaintGurrow)->Unit (benchmark::kMillisecond);
+BENCHMARK (knobTurnTamsel)->Unit (benchmark::kMillisecond);
+BENCHMARK (knobTurnGurrow)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv) { return bench::runAll (argc, argv); }

@@ -110,7 +110,7 @@ void LivingKnob::paintKnob (juce::Graphics& g, bool down)
                 .rotated (angle)
                 .scaled (scale * sx, scale * sy)
                 .translated (cx, cy + dy);
-        g.drawImageTransformed (image, transform);
+        drawFace (g, transform);
     }
 
     const auto r = juce::jmax (0.1f * R, 2.5f);
@@ -120,4 +120,96 @@ void LivingKnob::paintKnob (juce::Graphics& g, bool down)
     g.fillEllipse (px - r, py - r, 2.0f * r, 2.0f * r);
     g.setColour (accent.brighter (0.4f));
     g.fillEllipse (px - 0.55f * r, py - 0.65f * r, 0.9f * r, 0.9f * r);
+}
+
+void LivingKnob::setFaceCacheEnabled (bool shouldCache)
+{
+    faceCacheEnabled = shouldCache;
+    if (!shouldCache)
+        face = {};
+    repaint();
+}
+
+namespace
+{
+/** True when `a` and `b` put the corners of `r` within 1/256 pixel of each
+    other: closer than the renderer's sampling steps, so the same pixels. The
+    margin absorbs the rounding of the device position, which differs in its
+    last bits from one whole-pixel place to the next. */
+bool sameMapping (const juce::AffineTransform& a, const juce::AffineTransform& b, juce::Rectangle<float> r)
+{
+    for (const auto corner : { r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight() })
+        if (corner.transformedBy (a).getDistanceFrom (corner.transformedBy (b)) > 1.0f / 256.0f)
+            return false;
+    return true;
+}
+} // namespace
+
+std::optional<juce::AffineTransform> LivingKnob::deviceTransform (juce::Graphics& g) const
+{
+    // The graphics context does not tell its transform, only its scale. The
+    // rest is the knob's place in its window, where each component is painted
+    // at its position (and through its transform, if it has one). A window's
+    // origin sits on a whole device pixel: a window's peer and a paint of a
+    // whole window into an image both put it there. Where it does not, the
+    // copy of the cache is resampled, and the face still lands where it
+    // belongs.
+    auto toWindow = juce::AffineTransform();
+    for (const juce::Component* c = this; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        toWindow = toWindow.translated (c->getPosition()).followedBy (c->getTransform());
+
+    const auto windowScale = std::sqrt (std::abs (toWindow.getDeterminant()));
+    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (!(windowScale > 0.0f && deviceScale > 0.0f && std::isfinite (deviceScale / windowScale)))
+        return std::nullopt;
+    return toWindow.scaled (deviceScale / windowScale);
+}
+
+void LivingKnob::drawFace (juce::Graphics& g, const juce::AffineTransform& faceTransform)
+{
+    const auto toDevice =
+        faceCacheEnabled && !g.getInternalContext().isVectorDevice() ? deviceTransform (g) : std::nullopt;
+    if (!toDevice)
+    {
+        g.drawImageTransformed (image, faceTransform);
+        return;
+    }
+
+    // The face as a direct draw would cover it: its image's outline on the
+    // device, within the knob's own bounds, which clip every paint of it.
+    const auto faceToDevice = faceTransform.followedBy (*toDevice);
+    const auto area =
+        image.getBounds()
+            .toFloat()
+            .transformedBy (faceToDevice)
+            .getSmallestIntegerContainer()
+            .getIntersection (getLocalBounds().toFloat().transformedBy (*toDevice).getSmallestIntegerContainer());
+    if (area.isEmpty())
+        return;
+
+    // Relative to the area's corner the face's mapping stays the same while
+    // the knob moves by whole device pixels, so such moves keep the cache.
+    const auto draw = faceToDevice.translated ((float)-area.getX(), (float)-area.getY());
+    const auto sameSize = face.isValid() && face.getBounds() == area.withZeroOrigin();
+    if (!sameSize || !sameMapping (draw, faceDraw, image.getBounds().toFloat()))
+    {
+        if (!sameSize)
+            face = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        else
+            face.clear (face.getBounds());
+
+        juce::Graphics faceGraphics (face);
+        faceGraphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        faceGraphics.drawImageTransformed (image, draw);
+        faceDraw = draw;
+        ++faceRenders;
+    }
+
+    // Back through the device transform onto whole device pixels. The 1/128
+    // pixel nudge keeps rounding errors of the inverse on the side where the
+    // software renderer copies the pixels instead of resampling them.
+    constexpr auto nudge = 1.0f / 128.0f;
+    g.drawImageTransformed (face,
+                            juce::AffineTransform::translation ((float)area.getX() + nudge, (float)area.getY() + nudge)
+                                .followedBy (toDevice->inverted()));
 }
