@@ -7,7 +7,7 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/HostValue.h"
 #include "platform/ParameterIds.h"
-#include "platform/StateBlock.h"
+#include "platform/ClientState.h"
 #include "platform/StreamLimits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -505,7 +505,7 @@ MvStatus unitSetClassInfo (MvUnit* unit, const void* data, uint32_t size)
             // Saved without a state block only by a processor that keeps none.
             if (!saved->hasState)
                 return own.isEmpty() ? MV_OK : MV_ERR_INVALID_STATE;
-            if (!StateBlock::takes (own, saved->state))
+            if (!ClientState::takes (own, saved->state))
                 return MV_ERR_INVALID_STATE;
             processor.setStateInformation (saved->state.getData(), static_cast<int> (saved->state.getSize()));
             return MV_OK;

@@ -1,7 +1,7 @@
 #include "single/StateBlock.h"
 
 #include "core/HostParameters.h"
-#include "core/XmlCheck.h"
+#include "core/WrappedState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,19 +13,6 @@ namespace
 {
 const juce::Identifier valueId { "value" };
 const juce::Identifier idId { "id" };
-
-// The text that JUCE's unwrapping would read from a block: the stored length,
-// but no more than the block holds. Empty when it would read none.
-std::pair<const uint8_t*, size_t> wrappedText (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return {};
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    const auto stored = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    if (stored <= 0)
-        return {};
-    return { bytes + 8, static_cast<size_t> (std::min (sizeInBytes - 8, stored)) };
-}
 
 // Whether the reader's number parsing can take the text: it gathers an
 // exponent in an int, so more than nine significant exponent digits overflow.
@@ -96,11 +83,9 @@ void StateBlock::write (juce::AudioProcessorValueTreeState& tree, Attributes att
 
 juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes)
 {
-    const auto [text, textSize] = wrappedText (data, sizeInBytes);
-    if (text == nullptr || !XmlCheck::readable (text, textSize, XmlCheck::stateLimits))
+    if (sizeInBytes <= 0)
         return {};
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = WrappedState::read (data, static_cast<size_t> (sizeInBytes));
     if (xml == nullptr || !xml->hasTagName (tree.state.getType()))
         return {};
 

@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <optional>
 
-/** A processor's state block as JUCE's XML wrapping writes it ("VC2!", a
-    32-bit little-endian text length, the text), read from outside.
+/** What the component client asks of a state block from outside before it
+    hands it to the processor (blocks are read by WrappedState, as the
+    processors' own restore reads them).
 
     Stateless; any thread. */
-struct StateBlock
+struct ClientState
 {
     /** The root tag of the block's XML, or nothing when the block is not one:
         too short, no magic, no text, text that the checks every processor

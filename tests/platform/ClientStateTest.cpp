@@ -1,7 +1,7 @@
 // Processor state blocks from outside: what their root tag is, and whether a
 // processor takes one rather than ignore it.
 
-#include "platform/StateBlock.h"
+#include "platform/ClientState.h"
 
 #include "core/XmlCheck.h"
 
@@ -44,7 +44,7 @@ std::string nested (int depth)
 }
 } // namespace
 
-TEST (StateBlock, RootTagOnlyOfAReadableWrappedDocument)
+TEST (ClientState, RootTagOnlyOfAReadableWrappedDocument)
 {
     const std::string state = "<STATE program=\"1\"><PARAM id=\"mix\" value=\"0.5\"/></STATE>";
     const auto length = static_cast<int32_t> (state.size());
@@ -76,7 +76,7 @@ TEST (StateBlock, RootTagOnlyOfAReadableWrappedDocument)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto tag = StateBlock::rootTag (c.block.getData(), c.block.getSize());
+        const auto tag = ClientState::rootTag (c.block.getData(), c.block.getSize());
         if (c.tag == nullptr)
         {
             EXPECT_FALSE (tag.has_value()) << *tag;
@@ -87,10 +87,10 @@ TEST (StateBlock, RootTagOnlyOfAReadableWrappedDocument)
             EXPECT_EQ (*tag, c.tag);
         }
     }
-    EXPECT_FALSE (StateBlock::rootTag (nullptr, 100).has_value());
+    EXPECT_FALSE (ClientState::rootTag (nullptr, 100).has_value());
 }
 
-TEST (StateBlock, AProcessorTakesOnlyStatesOfItsOwnForm)
+TEST (ClientState, AProcessorTakesOnlyStatesOfItsOwnForm)
 {
     const auto own = wrapped ("<STATE program=\"0\"/>");
     struct Case
@@ -113,6 +113,6 @@ TEST (StateBlock, AProcessorTakesOnlyStatesOfItsOwnForm)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (StateBlock::takes (c.own, c.offered), c.taken);
+        EXPECT_EQ (ClientState::takes (c.own, c.offered), c.taken);
     }
 }
