@@ -122,6 +122,12 @@ void GurrowEngine::stageFrom (int from)
     channels.front (chunk, from, chunkLength, staged, shared);
 }
 
+void GurrowEngine::processChunk()
+{
+    for (int i = 0; i < chunkLength; ++i)
+        processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+}
+
 void GurrowEngine::processSample (int i, float& left, float& right)
 {
     const float* v = row (i);

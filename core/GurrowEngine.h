@@ -231,9 +231,12 @@ private:
     // Called by the frame's block skeleton.
     void beginBlock();
     void stage();
-    void processSample (int i, float& left, float& right);
+    void processChunk();
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
+
+    /** Sample i of the chunk, in place. */
+    void processSample (int i, float& left, float& right);
 
     void advanceBreath (const float* v);
     Tuning tuning (const float* v);

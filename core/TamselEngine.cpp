@@ -102,6 +102,12 @@ float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
     return dsp::isNonFinite (mixed) || dsp::isNonFinite (out) ? 0.0f : out;
 }
 
+void TamselEngine::processChunk()
+{
+    for (int i = 0; i < chunkLength; ++i)
+        processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+}
+
 void TamselEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);

@@ -73,6 +73,12 @@ void VorskEngine::stage()
     stageChannels (0);
 }
 
+void VorskEngine::processChunk()
+{
+    for (int i = 0; i < chunkLength; ++i)
+        processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+}
+
 void VorskEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);
@@ -131,14 +137,14 @@ void VorskEngine::processSample (int i, float& l, float& r)
 
     lastLfoL = lfoAt[0][i];
     lastLfoR = lfoAt[1][i];
-    lastGrDb = gr;
+    grAt[i] = gr;
 }
 
 void VorskEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
     const float* v = row (i);
     lfoPoint = v[pDepth] * lfoAt[0][i];
-    modPoint = std::clamp (v[pPressure] * lfoAt[0][i] + lastGrDb / -24.0f, -1.0f, 1.0f);
+    modPoint = std::clamp (v[pPressure] * lfoAt[0][i] + grAt[i] / -24.0f, -1.0f, 1.0f);
 }
 
 void VorskEngine::publishBlock() { readout.engineMeter.exchange (meterMin); }

@@ -164,9 +164,12 @@ private:
     // Called by the frame's block skeleton.
     void beginBlock();
     void stage();
-    void processSample (int i, float& left, float& right);
+    void processChunk();
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
+
+    /** Sample i of the chunk, in place. */
+    void processSample (int i, float& left, float& right);
 
     void prepareCoefficients();
 
@@ -196,8 +199,10 @@ private:
     bool limiterOn = false;
     float meterMin = 1.0f;
 
-    // The last sample's values, for the traces and inspection.
+    // Each sample's gain reduction in dB, for the traces.
+    float grAt[chunkSize] {};
+
+    // The last sample's LFO values, for inspection.
     float lastLfoL = 0.0f;
     float lastLfoR = 0.0f;
-    float lastGrDb = 0.0f;
 };
