@@ -32,15 +32,19 @@ struct DelayLine
     int length() const { return size; }
 
     /** The value delaySamples behind the write position, held within
-        1 .. length - 3 samples. Read before this sample's write. No integer
-        division: the read index is at most one length behind the write
-        position, so one addition brings it into the line. */
-    float read (float delaySamples) const
+        1 .. length - 3 samples. Read before this sample's write. */
+    float read (float delaySamples) const { return readAt (writePos, delaySamples); }
+
+    /** The value delaySamples behind position (0 .. length - 1), held as
+        read() holds it: what read() gives once the write position has come
+        to position. No integer division: the read index is at most one
+        length behind the position, so one addition brings it into the line. */
+    float readAt (int position, float delaySamples) const
     {
         const int n = size;
         // min(n - 3, d) in this order: a NaN delay falls back to the longest one.
         const float d = delaySamples < 1.0f ? 1.0f : std::min (longest, delaySamples);
-        float r = static_cast<float> (writePos) - d;
+        float r = static_cast<float> (position) - d;
         if (r < 0.0f)
             r = r + sizeF;
         int i = static_cast<int> (r);

@@ -30,8 +30,9 @@ TamselEngine::Inspection TamselEngine::inspect() const
         const auto& line = channels.delay[c];
         const int n = line.length();
         const float last = n > 0 ? line.line[static_cast<size_t> ((line.writePos + n - 1) % n)] : 0.0f;
+        const auto& state = channels.state;
         return Inspection::ChannelState {
-            n, line.writePos, last, channels.pinchHeld[c], channels.squeakOut[c], channels.fbSig[c], channels.env[c]
+            n, line.writePos, last, state.pinchHeld[c], state.squeakOut[c], state.fbSig[c], channels.env[c]
         };
     };
     return { lfo.phase, lastLfoL, lastLfoR, channelState (0), channelState (1) };
@@ -65,11 +66,12 @@ void TamselEngine::stage()
     stageFrom (0);
 }
 
-void TamselEngine::stageFrom (int from)
+TamselEngine::Channel::Chunk TamselEngine::chunk() const
 {
-    channels.front (
-        { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1] }, from, chunkLength, staged, shared);
+    return { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1], pinchAt };
 }
+
+void TamselEngine::stageFrom (int from) { channels.front (chunk(), from, chunkLength, staged, shared); }
 
 float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
 {
@@ -93,7 +95,11 @@ float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
         channels.ringPhase[other] = staged[i].ringPhase[other];
         stageFrom (i + 1);
     }
+    return output (wet, xin, v);
+}
 
+float TamselEngine::output (float wet, float xin, const float* v)
+{
     // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
     // mix would come out as a full-scale click: such a sample is silent, as is
     // one that the gains or the ceiling make non-finite.
@@ -104,23 +110,59 @@ float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
 
 void TamselEngine::processChunk()
 {
-    for (int i = 0; i < chunkLength; ++i)
-        processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    if (!processStaged())
+        for (int i = 0; i < chunkLength; ++i)
+            processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    lastLfoL = lfoAt[0][chunkLength - 1];
+    lastLfoR = lfoAt[1][chunkLength - 1];
+}
+
+bool TamselEngine::processStaged()
+{
+    const int count = chunkLength;
+    if (!channels.tapsBeforeChunk (staged, count))
+        return false;
+
+    // A non-finite sample clears its channel there, and the rest of the
+    // chunk must come from the cleared state: then the chunk runs again
+    // sample by sample, from the state it started with. The taps reach back
+    // before the chunk, so what the chunk wrote into the lines is not read
+    // before it is written again.
+    const Channel::State saved = channels.state;
+    const int savedPos[2] = { channels.delay[0].writePos, channels.delay[1].writePos };
+    float squeak = 0.0f;
+    float feedback = 0.0f;
+    if (!channels.processChunk (chunk(), count, staged, shared, wetAt, squeak, feedback))
+    {
+        channels.state = saved;
+        channels.delay[0].writePos = savedPos[0];
+        channels.delay[1].writePos = savedPos[1];
+        return false;
+    }
+
+    // The meters follow the left channel only.
+    squeakPeak = std::max (squeakPeak, squeak);
+    feedbackPeak = std::max (feedbackPeak, feedback);
+    for (int i = 0; i < count; ++i)
+    {
+        const float* v = row (i);
+        chunkOutput[0][i] = output (wetAt[i].wet[0], wetAt[i].xin[0], v);
+        chunkOutput[1][i] = output (wetAt[i].wet[1], wetAt[i].xin[1], v);
+    }
+    return true;
 }
 
 void TamselEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);
-    const Channel::Input in { dsp::pair (l, r), v, dsp::pair (lfoAt[0][i], lfoAt[1][i]), pinchAt[i] };
+    const Channel::Input in { dsp::pair (l, r), v, pinchAt[i] };
     const dsp::Pair wet = channels.process (in, staged[i], shared);
     l = finish (i, 0, l, v, dsp::leftOf (wet));
     r = finish (i, 1, r, v, dsp::rightOf (wet));
-    lastLfoL = lfoAt[0][i];
-    lastLfoR = lfoAt[1][i];
 
     // The meters follow the left channel only.
-    squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.squeakOut)));
-    feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (channels.fbSig)));
+    squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.state.squeakOut)));
+    feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (channels.state.fbSig)));
 }
 
 void TamselEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
