@@ -45,10 +45,7 @@ inline void GurrowEngine::Channel::clear()
 
 inline void GurrowEngine::Channel::clearState()
 {
-    openLp = dsp::Pair {};
-    closedLp = dsp::Pair {};
-    corkLp = dsp::Pair {};
-    echoLp = dsp::Pair {};
+    state = {};
     inLp = dsp::Pair {};
     air = {};
     hollow = {};
@@ -57,9 +54,29 @@ inline void GurrowEngine::Channel::clearState()
     glassMid = {};
     glassHigh = {};
     env = dsp::Pair {};
-    dc = {};
     subPhase = dsp::Pair {};
-    level = dsp::Pair {};
+}
+
+inline GurrowEngine::Channel::Positions GurrowEngine::Channel::positions() const
+{
+    Positions p;
+    for (int c = 0; c < 2; ++c)
+    {
+        p.open[c] = openLine[c].writePos;
+        p.closed[c] = closedLine[c].writePos;
+        p.echo[c] = echoLine[c].writePos;
+    }
+    return p;
+}
+
+inline void GurrowEngine::Channel::restore (const Positions& p)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        openLine[c].writePos = p.open[c];
+        closedLine[c].writePos = p.closed[c];
+        echoLine[c].writePos = p.echo[c];
+    }
 }
 
 inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines (int c) const
@@ -194,6 +211,10 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
 
         st.subPart = ((dsp::min (blow[i] * 3.0f, splat (1.0f)) * subSine[i]) * v[pSubblow]) * 0.8f;
 
+        // Hollow echo; spread lengthens it on the right by up to a quarter.
+        const Pair spread = dsp::pair (0.0f, v[pSpread]);
+        st.echoDelay = (((spread * 0.25f + 1.0f) * v[pEchotime]) * 0.001f) * sr;
+
         const Pair glassEx = hi[i] * v[pGlassres];
         glassLow.tick (glassEx, lowK[i].a1, lowK[i].a2, lowK[i].a3, splat (0.003f));
         glassMid.tick (glassEx, midK[i].a1, midK[i].a2, midK[i].a3, splat (0.003f));
@@ -203,12 +224,12 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
     }
 }
 
-inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+inline dsp::Pair GurrowEngine::Channel::pipes (const Input& in, const Staged& st, const Shared& shared)
 {
     using dsp::Pair;
     using dsp::splat;
     const float* v = in.v;
-    const float sr = shared.sampleRate;
+    State& s = state;
 
     // The two waveguides, one pitch period long (open) and half of it
     // (closed, inverted), each with the cork's low-pass in its loop. Above a
@@ -217,36 +238,78 @@ inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& 
     const Pair loopK = splat (in.k->loopK);
 
     const Pair openTap = dsp::pair (openLine[0].read (st.period[0]), openLine[1].read (st.period[1]));
-    const Pair open = dsp::softClip (dsp::onePole (openLp, openTap, loopK) * loopGain + st.drive);
+    const Pair open = dsp::softClip (dsp::onePole (s.openLp, openTap, loopK) * loopGain + st.drive);
     openLine[0].write (open[0]);
     openLine[1].write (open[1]);
 
     const Pair half = 0.5f * st.period;
     const Pair closedTap = dsp::pair (closedLine[0].read (half[0]), closedLine[1].read (half[1]));
-    const Pair closed = dsp::softClip (st.drive - loopGain * dsp::onePole (closedLp, closedTap, loopK));
+    const Pair closed = dsp::softClip (st.drive - loopGain * dsp::onePole (s.closedLp, closedTap, loopK));
     closedLine[0].write (closed[0]);
     closedLine[1].write (closed[1]);
 
     const Pair res = ((closed - open) * v[pMorphjuice] + open) * 0.6f;
-    level = dsp::abs (res);
+    s.level = dsp::abs (res);
+    return res;
+}
+
+inline dsp::Pair GurrowEngine::Channel::body (const Input& in, const Staged& st, dsp::Pair res)
+{
+    using dsp::Pair;
+    using dsp::splat;
+    const float* v = in.v;
+    State& s = state;
 
     const Pair body = (((res + st.hollowPart) + st.whistlePart) + st.subPart) + st.glassPart;
 
     const Pair od = dsp::softClip ((v[pOverdrive] * 10.0f + 1.0f) * body) / (v[pOverdrive] * 1.5f + 1.0f);
 
     // Cork: 20 kHz open down to 625 Hz fully corked.
-    const Pair y = dsp::onePole (corkLp, od, splat (in.k->corkK));
+    const Pair y = dsp::onePole (s.corkLp, od, splat (in.k->corkK));
 
-    // Hollow echo; spread lengthens it on the right by up to a quarter. The
-    // line always keeps 0.2 of its damped output circulating.
-    const Pair spread = dsp::pair (0.0f, v[pSpread]);
-    const Pair echoDelay = (((spread * 0.25f + 1.0f) * v[pEchotime]) * 0.001f) * sr;
-    const Pair echoTap = dsp::pair (echoLine[0].read (echoDelay[0]), echoLine[1].read (echoDelay[1]));
-    const Pair echo = dsp::onePole (echoLp, echoTap, splat (in.k->dampK));
+    // Hollow echo. The line always keeps 0.2 of its damped output circulating.
+    const Pair echoTap = dsp::pair (echoLine[0].read (st.echoDelay[0]), echoLine[1].read (st.echoDelay[1]));
+    const Pair echo = dsp::onePole (s.echoLp, echoTap, splat (in.k->dampK));
     const Pair feedback = (v[pHollowecho] * 0.65f + 0.2f) * echo + y;
     echoLine[0].write (feedback[0]);
     echoLine[1].write (feedback[1]);
     const Pair wet = echo * v[pHollowecho] + y;
 
-    return dc.process (wet);
+    return s.dc.process (wet);
+}
+
+inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+{
+    return body (in, st, pipes (in, st, shared));
+}
+
+inline bool GurrowEngine::Channel::readsStayBehind (const Staged* staged, int count) const
+{
+    // A read at d samples behind touches the two samples around d, plus one
+    // for the rounding of the read position: within length - count - 6 it
+    // stays clear of the positions the chunk writes after it.
+    for (int c = 0; c < 2; ++c)
+    {
+        const float pipe = static_cast<float> (std::min (openLine[c].length(), closedLine[c].length()) - count - 6);
+        const float echo = static_cast<float> (echoLine[c].length() - count - 6);
+        for (int i = 0; i < count; ++i)
+            if (!(staged[i].period[c] <= pipe && staged[i].echoDelay[c] <= echo)) // a NaN fails too
+                return false;
+    }
+    return true;
+}
+
+inline void GurrowEngine::Channel::processChunk (
+    const Input* in, int count, const Staged* staged, const Shared& shared, dsp::Pair* wet, float& meter)
+{
+    // The pipes over the whole chunk, then the rest: within each, what one
+    // sample hands to the next is short (a low-pass, a line read back at
+    // least a few samples), so the samples' longer chains overlap.
+    for (int i = 0; i < count; ++i)
+    {
+        wet[i] = pipes (in[i], staged[i], shared);
+        meter = std::max (meter, dsp::leftOf (state.level));
+    }
+    for (int i = 0; i < count; ++i)
+        wet[i] = body (in[i], staged[i], wet[i]);
 }

@@ -124,8 +124,55 @@ void GurrowEngine::stageFrom (int from)
 
 void GurrowEngine::processChunk()
 {
-    for (int i = 0; i < chunkLength; ++i)
-        processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    if (!processStaged())
+        for (int i = 0; i < chunkLength; ++i)
+            processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    lastLfoL = lfoAt[0][chunkLength - 1];
+    lastLfoR = lfoAt[1][chunkLength - 1];
+}
+
+bool GurrowEngine::processStaged()
+{
+    const int count = chunkLength;
+    if (!channels.readsStayBehind (staged, count))
+        return false;
+
+    // A non-finite sample resets the engine there, and the rest of the chunk
+    // must come from the cleared state: then the chunk runs again sample by
+    // sample, from the state and write positions it started with. No read
+    // reaches round into what the chunk wrote, and what it wrote before that
+    // sample it writes again alike.
+    const Channel::State saved = channels.state;
+    const Channel::Positions positions = channels.positions();
+    Channel::Input in[chunkSize];
+    for (int i = 0; i < count; ++i)
+        in[i] = { row (i), &tuningAt[i] };
+    float meter = 0.0f;
+    channels.processChunk (in, count, staged, shared, wetAt, meter);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float* v = row (i);
+        const float xiL = chunkInput[0][i] * v[pInput];
+        const float xiR = chunkInput[1][i] * v[pInput];
+        const float left = dsp::outputStage (dsp::leftOf (wetAt[i]), xiL, v[pMix], v[pOutput], v[pCeiling]);
+        const float right = dsp::outputStage (dsp::rightOf (wetAt[i]), xiR, v[pMix], v[pOutput], v[pCeiling]);
+        if (dsp::isNonFinite (left) || dsp::isNonFinite (right) || dsp::isNonFinite (xiL) || dsp::isNonFinite (xiR))
+        {
+            channels.state = saved;
+            channels.restore (positions);
+            return false;
+        }
+        wetAt[i] = dsp::pair (left, right);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        chunkOutput[0][i] = dsp::leftOf (wetAt[i]);
+        chunkOutput[1][i] = dsp::rightOf (wetAt[i]);
+    }
+    meterMax = std::max (meterMax, meter);
+    return true;
 }
 
 void GurrowEngine::processSample (int i, float& left, float& right)
@@ -150,9 +197,7 @@ void GurrowEngine::processSample (int i, float& left, float& right)
         stageFrom (i + 1);
     }
 
-    meterMax = std::max (meterMax, dsp::leftOf (channels.level));
-    lastLfoL = lfoAt[0][i];
-    lastLfoR = lfoAt[1][i];
+    meterMax = std::max (meterMax, dsp::leftOf (channels.state.level));
 }
 
 void GurrowEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
