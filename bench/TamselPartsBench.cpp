@@ -22,9 +22,12 @@ namespace
 constexpr int numParams = TamselEngine::numParams;
 constexpr int chunkLength = TamselEngine::chunkSize;
 constexpr int length = bench::blockSize;
+constexpr int numBlocks = static_cast<int> (bench::sampleRate) / length;
 
-/** A preset's settled values, a second of the benchmarks' input, each
-    chunk's LFO values and the channels' front ends staged for a block. */
+/** A preset's settled values, a second of the benchmarks' input with each
+    sample's LFO values, and the arrays of one chunk, as the engine keeps
+    them. The recurrent part alone runs on one chunk staged beforehand, a
+    quarter of a second in. */
 struct Staging
 {
     explicit Staging (int preset)
@@ -45,59 +48,58 @@ struct Staging
                    v[TamselEngine::pScream] > 0.5f,
                    v[TamselEngine::pRespeak] > 0.5f };
         pinchSteps = dsp::exp2 (v[TamselEngine::pPinch] * -13.0f + 15.0f);
-        bench::tamselInput (left, right, length, bench::sampleRate);
+        for (auto& p : pinchAt)
+            p = pinchSteps;
 
+        const int total = numBlocks * length;
+        bench::tamselInput (left, right, total, bench::sampleRate);
+        lfoLeft.resize (static_cast<size_t> (total));
+        lfoRight.resize (static_cast<size_t> (total));
         dsp::Lfo lfo;
-        for (int i = 0; i < length; ++i)
+        for (size_t i = 0; i < lfoLeft.size(); ++i)
         {
             const float j = lfo.advance (v[TamselEngine::pSpeed], v[TamselEngine::pJitter], shared.sampleRate);
             lfoLeft[i] = lfo.value (0.0f, v[TamselEngine::pShape], j);
             lfoRight[i] = lfo.value (0.5f * v[TamselEngine::pSpread], v[TamselEngine::pShape], j);
         }
 
-        for (int i = 0; i < length; ++i)
-            pinchAt[i] = pinchSteps;
         channels.prepare (static_cast<int> (shared.sampleRate * 0.5f));
-        stage();
+        stage (fixedStart);
     }
 
+    /** The chunk from sample start of the second on. */
     TamselEngine::Channel::Chunk chunk (int start) const
     {
-        return { left.data() + start, right.data() + start, rows + start,
-                 lfoLeft + start,     lfoRight + start,     pinchAt + start };
+        const auto at = static_cast<size_t> (start);
+        return { &left[at], &right[at], rows, &lfoLeft[at], &lfoRight[at], pinchAt, true };
     }
 
-    void stage()
-    {
-        for (int start = 0; start < length; start += chunkLength)
-            channels.front (chunk (start), 0, chunkLength, staged + start, shared);
-    }
+    void stage (int start) { channels.front (chunk (start), 0, chunkLength, staged, shared); }
 
     static float output (float wet, float xin, const float* v)
     {
         return dsp::outputStage (wet, xin, v[TamselEngine::pMix], v[TamselEngine::pOutput], v[TamselEngine::pCeiling]);
     }
 
-    /** The recurrent part stage by stage over each chunk, then the output stage. */
-    float chunkStaged (int start)
+    /** The recurrent part of the chunk staged last, stage by stage, then the output stage. */
+    float recurrent (int start)
     {
         float squeak = 0.0f, feedback = 0.0f;
-        channels.processChunk (chunk (start), chunkLength, staged + start, shared, out, squeak, feedback);
+        channels.processChunk (chunk (start), chunkLength, staged, shared, out, squeak, feedback);
         float sum = 0.0f;
         for (int i = 0; i < chunkLength; ++i)
-        {
-            const float* v = rows[start + i];
-            sum += output (out[i].wet[0], out[i].xin[0], v) + output (out[i].wet[1], out[i].xin[1], v);
-        }
+            sum += output (out[i].wet[0], out[i].xin[0], rows[i]) + output (out[i].wet[1], out[i].xin[1], rows[i]);
         return sum;
     }
 
-    /** The recurrent part of sample i and the output stage; `chained` makes
-        the sample's input and feedback delay depend on the previous output. */
+    /** The recurrent part of sample i of the fixed chunk and the output
+        stage; `chained` makes the sample's input and feedback delay depend
+        on the previous output. */
     dsp::Pair sample (int i, dsp::Pair previous, bool chained)
     {
         const float* v = rows[i];
-        dsp::Pair x = dsp::pair (left[static_cast<size_t> (i)], right[static_cast<size_t> (i)]);
+        const auto at = static_cast<size_t> (fixedStart + i);
+        dsp::Pair x = dsp::pair (left[at], right[at]);
         const TamselEngine::Channel::Staged* st = &staged[i];
         TamselEngine::Channel::Staged copy;
         if (chained)
@@ -112,77 +114,82 @@ struct Staging
         return dsp::pair (output (wet[0], xin[0], v), output (wet[1], xin[1], v));
     }
 
+    static constexpr int fixedStart = 12000;
+
     TamselEngine::Channel channels;
     TamselEngine::Shared shared {};
-    float rows[length][numParams] {};
-    float pinchAt[length] {};
+    float rows[chunkLength][numParams] {};
+    float pinchAt[chunkLength] {};
+    TamselEngine::Channel::Staged staged[chunkLength] {};
     TamselEngine::Channel::Out out[chunkLength] {};
-    std::vector<float> left, right;
-    float lfoLeft[length] {}, lfoRight[length] {};
-    TamselEngine::Channel::Staged staged[length] {};
+    std::vector<float> left, right, lfoLeft, lfoRight;
     float pinchSteps = 0.0f;
 };
+
+/** Runs body (start of a chunk) over a block's chunks per iteration, the
+    blocks going round the second. */
+template<class Body>
+void overBlocks (benchmark::State& state, Body&& body)
+{
+    state.SetLabel (TamselEngine::presets()[static_cast<size_t> (state.range (0))].name);
+    juce::ScopedNoDenormals noDenormals; // as the processors run the engines
+    int block = 0;
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int start = block * length; start < (block + 1) * length; start += chunkLength)
+            sum += body (start);
+        benchmark::DoNotOptimize (sum);
+        block = (block + 1) % numBlocks;
+    }
+    bench::setCounters (state);
+}
 
 /** The front ends and the recurrent part, as the engine runs them. */
 void whole (benchmark::State& state)
 {
     Staging s (static_cast<int> (state.range (0)));
-    state.SetLabel (TamselEngine::presets()[static_cast<size_t> (state.range (0))].name);
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        for (int start = 0; start < length; start += chunkLength)
-        {
-            s.channels.front (s.chunk (start), 0, chunkLength, s.staged + start, s.shared);
-            sum += s.chunkStaged (start);
-        }
-        benchmark::DoNotOptimize (sum);
-    }
-    bench::setCounters (state);
+    overBlocks (state,
+                [&s] (int start)
+                {
+                    s.stage (start);
+                    return s.recurrent (start);
+                });
 }
 
 /** The front ends alone. */
 void front (benchmark::State& state)
 {
     Staging s (static_cast<int> (state.range (0)));
-    state.SetLabel (TamselEngine::presets()[static_cast<size_t> (state.range (0))].name);
-    for (auto _ : state)
-    {
-        s.stage();
-        benchmark::DoNotOptimize (s.staged);
-    }
-    bench::setCounters (state);
+    overBlocks (state,
+                [&s] (int start)
+                {
+                    s.stage (start);
+                    return s.staged[0].env[0];
+                });
 }
 
-/** The recurrent part alone as the engine runs it, on front ends staged once. */
+/** The recurrent part alone as the engine runs it, on the fixed chunk's front ends. */
 void recurrent (benchmark::State& state)
 {
     Staging s (static_cast<int> (state.range (0)));
-    state.SetLabel (TamselEngine::presets()[static_cast<size_t> (state.range (0))].name);
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        for (int start = 0; start < length; start += chunkLength)
-            sum += s.chunkStaged (start);
-        benchmark::DoNotOptimize (sum);
-    }
-    bench::setCounters (state);
+    overBlocks (state, [&s] (int) { return s.recurrent (Staging::fixedStart); });
 }
 
-/** The recurrent part sample by sample, each sample free or waiting for the one before. */
+/** The recurrent part sample by sample on the fixed chunk, each sample free
+    or waiting for the one before. */
 template<bool chained>
 void sampleBySample (benchmark::State& state)
 {
     Staging s (static_cast<int> (state.range (0)));
-    state.SetLabel (TamselEngine::presets()[static_cast<size_t> (state.range (0))].name);
     dsp::Pair out {};
-    for (auto _ : state)
-    {
-        for (int i = 0; i < length; ++i)
-            out = s.sample (i, out, chained);
-        benchmark::DoNotOptimize (out);
-    }
-    bench::setCounters (state);
+    overBlocks (state,
+                [&] (int)
+                {
+                    for (int i = 0; i < chunkLength; ++i)
+                        out = s.sample (i, out, chained);
+                    return out[0];
+                });
 }
 
 /** Chains of dependent one-cycle additions: GHz = additions per nanosecond. */

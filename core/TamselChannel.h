@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 inline void TamselEngine::Channel::prepare (int lengthSamples)
 {
@@ -338,6 +339,27 @@ inline bool TamselEngine::Channel::processChunk (const Chunk& c,
                                                  float& squeakPeak,
                                                  float& feedbackPeak)
 {
+    if (c.steady)
+        return runChunk<true> (c, count, staged, shared, out, squeakPeak, feedbackPeak);
+    return runChunk<false> (c, count, staged, shared, out, squeakPeak, feedbackPeak);
+}
+
+template<bool steady>
+bool TamselEngine::Channel::runChunk (const Chunk& c,
+                                      int count,
+                                      const Staged* staged,
+                                      const Shared& shared,
+                                      Out* out,
+                                      float& squeakPeak,
+                                      float& feedbackPeak)
+{
+    // While the controls stand still, one copy of them serves every sample,
+    // and what follows from them alone is worked out once for the chunk.
+    float held[numParams];
+    if (steady)
+        std::memcpy (held, c.v[0], sizeof held);
+    const auto valuesAt = [&] (int i) -> const float* { return steady ? held : c.v[i]; };
+
     // Each stage over the whole chunk before the next: within a stage, what
     // one sample hands to the next is short (a filter state, the phaser's
     // feedback), so the samples' longer chains overlap. The feedback taps
@@ -347,7 +369,7 @@ inline bool TamselEngine::Channel::processChunk (const Chunk& c,
     const int start[2] = { delay[0].writePos, delay[1].writePos };
     for (int i = 0; i < count; ++i)
     {
-        const float* v = c.v[i];
+        const float* v = valuesAt (i);
         const dsp::Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
         dsp::Pair tap;
         for (int ch = 0; ch < 2; ++ch)
@@ -361,23 +383,23 @@ inline bool TamselEngine::Channel::processChunk (const Chunk& c,
         feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (state.fbSig)));
     }
     for (int i = 0; i < count; ++i)
-        y[i] = filters (c.v[i], y[i], staged[i]);
+        y[i] = filters (valuesAt (i), y[i], staged[i]);
     for (int i = 0; i < count; ++i)
-        y[i] = warp (c.v[i], y[i], staged[i]);
+        y[i] = warp (valuesAt (i), y[i], staged[i]);
     for (int i = 0; i < count; ++i)
     {
-        y[i] = ringAndSqueak (c.v[i], y[i], staged[i], shared);
+        y[i] = ringAndSqueak (valuesAt (i), y[i], staged[i], shared);
         squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (state.squeakOut)));
     }
     for (int i = 0; i < count; ++i)
-        y[i] = twistAndMorph (c.v[i], y[i]);
+        y[i] = twistAndMorph (valuesAt (i), y[i]);
     for (int i = 0; i < count; ++i)
     {
-        const dsp::Pair wet = close (pinch (c.v[i], y[i], c.pinchSteps[i]));
+        const dsp::Pair wet = close (pinch (valuesAt (i), y[i], c.pinchSteps[steady ? 0 : i]));
         out[i].wet = wet;
         const dsp::Pair xin = out[i].xin;
-        if (dsp::isNonFinite (wet[0]) || dsp::isNonFinite (wet[1]) || dsp::isNonFinite (xin[0]) ||
-            dsp::isNonFinite (xin[1]))
+        if (dsp::isNonFinite (wet[0]) || dsp::isNonFinite (wet[1]) || dsp::isNonFinite (xin[0])
+            || dsp::isNonFinite (xin[1]))
             return false;
     }
     return true;

@@ -68,7 +68,7 @@ void TamselEngine::stage()
 
 TamselEngine::Channel::Chunk TamselEngine::chunk() const
 {
-    return { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1], pinchAt };
+    return { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1], pinchAt, chunkSteady() };
 }
 
 void TamselEngine::stageFrom (int from) { channels.front (chunk(), from, chunkLength, staged, shared); }

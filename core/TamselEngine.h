@@ -111,7 +111,8 @@ public:
 
         /** A chunk's inputs, one entry per sample: each channel's input as
             received and LFO value, v the smoothed values, and the
-            quantiser's steps (processChunk() only). */
+            quantiser's steps (processChunk() only); steady when every
+            sample's smoothed values are the same. */
         struct Chunk
         {
             const float* left;
@@ -120,6 +121,7 @@ public:
             const float* lfoLeft;
             const float* lfoRight;
             const float* pinchSteps;
+            bool steady;
         };
 
         /** The state the recurrent part carries from one sample to the next,
@@ -202,6 +204,15 @@ public:
         dsp::Pair twistAndMorph (const float* v, dsp::Pair y);
         dsp::Pair pinch (const float* v, dsp::Pair y, float steps);
         dsp::Pair close (dsp::Pair y);
+
+        template<bool steady>
+        bool runChunk (const Chunk& chunk,
+                       int count,
+                       const Staged* staged,
+                       const Shared& shared,
+                       Out* out,
+                       float& squeakPeak,
+                       float& feedbackPeak);
     };
 
     void prepare (double sampleRate, int blockSize) override;
