@@ -156,12 +156,23 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
         }
     }
 
+    // The resonator's cutoff often sits at its 9 kHz limit, sample after
+    // sample, and the tangent of the same argument is the same float.
     Pair value[numCalls][chunkSize];
-    for (int k = filter1At; k < numCalls; ++k)
+    const auto tan = [] (float w) { return std::tan (w); };
+    for (const int k : { filter1At, filter2At, warpAt })
         for (int i = from; i < to; ++i)
             if (on[k][i])
                 for (int lane = 0; lane < 2; ++lane)
-                    value[k][i][lane] = k == ringAt ? std::sin (angle[k][i][lane]) : std::tan (angle[k][i][lane]);
+                    value[k][i][lane] = tan (angle[k][i][lane]);
+    for (int i = from; i < to; ++i)
+        if (on[squeakAt][i])
+            for (int lane = 0; lane < 2; ++lane)
+                value[squeakAt][i][lane] = squeakTangent[lane].get (angle[squeakAt][i][lane], tan);
+    for (int i = from; i < to; ++i)
+        if (on[ringAt][i])
+            for (int lane = 0; lane < 2; ++lane)
+                value[ringAt][i][lane] = std::sin (angle[ringAt][i][lane]);
 
     for (int i = from; i < to; ++i)
     {
@@ -398,8 +409,8 @@ bool TamselEngine::Channel::runChunk (const Chunk& c,
         const dsp::Pair wet = close (pinch (valuesAt (i), y[i], c.pinchSteps[steady ? 0 : i]));
         out[i].wet = wet;
         const dsp::Pair xin = out[i].xin;
-        if (dsp::isNonFinite (wet[0]) || dsp::isNonFinite (wet[1]) || dsp::isNonFinite (xin[0])
-            || dsp::isNonFinite (xin[1]))
+        if (dsp::isNonFinite (wet[0]) || dsp::isNonFinite (wet[1]) || dsp::isNonFinite (xin[0]) ||
+            dsp::isNonFinite (xin[1]))
             return false;
     }
     return true;

@@ -190,6 +190,10 @@ public:
         dsp::Pair env {};       ///< envelope of the gained input
         dsp::Pair ringPhase {}; ///< ring modulator phase, [0, 1)
 
+        /** The resonator's last tangent per channel and the angle it was
+            taken of. */
+        dsp::CachedCoefficient squeakTangent[2];
+
         State state;
         dsp::DelayLine delay[2]; ///< feedback line per channel; half a second
 
