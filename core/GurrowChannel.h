@@ -175,6 +175,7 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
     }
     const Pair* subSine = value[subAt];
 
+    Pair glassIn[chunkSize];
     const float screamGain = shared.scream ? 2.0f : 1.0f;
     const float screamAdd = shared.scream ? 0.03f : 0.0f;
     const float howlAdd = shared.howl ? 0.04f : 0.0f;
@@ -201,26 +202,36 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
                                                    ((lfo * v[pAirflow] + 1.0f) * (blowEnv * v[pBlow]))));
         st.drive = 0.5f * xi[i] + exc;
         st.period = sr / pitch[i];
-
-        hollow.tick (st.drive, hollowK[i].a1, hollowK[i].a2, hollowK[i].a3, splat (0.06f));
-        st.hollowPart = ((hollow.band * 0.06f) * v[pHollowbass]) * 6.0f;
-
-        const Pair glassIn = exc * 3.0f + 0.1f * xi[i];
-        whistleFilter.tick (glassIn, whistleK[i].a1, whistleK[i].a2, whistleK[i].a3, splat (0.015f));
-        st.whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * v[pWhistle];
+        glassIn[i] = exc * 3.0f + 0.1f * xi[i];
 
         st.subPart = ((dsp::min (blow[i] * 3.0f, splat (1.0f)) * subSine[i]) * v[pSubblow]) * 0.8f;
 
         // Hollow echo; spread lengthens it on the right by up to a quarter.
         const Pair spread = dsp::pair (0.0f, v[pSpread]);
         st.echoDelay = (((spread * 0.25f + 1.0f) * v[pEchotime]) * 0.001f) * sr;
+    }
 
+    // The filters the excitation and the input ring, each over the chunk.
+    for (int i = from; i < to; ++i)
+    {
+        Staged& st = staged[i];
+        hollow.tick (st.drive, hollowK[i].a1, hollowK[i].a2, hollowK[i].a3, splat (0.06f));
+        st.hollowPart = ((hollow.band * 0.06f) * c.v[i][pHollowbass]) * 6.0f;
+    }
+    for (int i = from; i < to; ++i)
+    {
+        whistleFilter.tick (glassIn[i], whistleK[i].a1, whistleK[i].a2, whistleK[i].a3, splat (0.015f));
+        staged[i].whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * c.v[i][pWhistle];
+    }
+    for (int i = from; i < to; ++i)
+    {
+        const float* v = c.v[i];
         const Pair glassEx = hi[i] * v[pGlassres];
         glassLow.tick (glassEx, lowK[i].a1, lowK[i].a2, lowK[i].a3, splat (0.003f));
         glassMid.tick (glassEx, midK[i].a1, midK[i].a2, midK[i].a3, splat (0.003f));
         glassHigh.tick (glassEx, highK[i].a1, highK[i].a2, highK[i].a3, splat (0.003f));
         const Pair glass = glassHigh.band * 0.003f + (glassMid.band * 0.003f + (glassLow.band * 0.003f + 0.0f));
-        st.glassPart = (glass * 30.0f) * v[pGlassres];
+        staged[i].glassPart = (glass * 30.0f) * v[pGlassres];
     }
 }
 
