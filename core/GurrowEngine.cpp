@@ -152,18 +152,17 @@ bool GurrowEngine::processStaged()
 
     for (int i = 0; i < count; ++i)
     {
+        // The output stage and the guard of processSample() for both channels.
         const float* v = row (i);
-        const float xiL = chunkInput[0][i] * v[pInput];
-        const float xiR = chunkInput[1][i] * v[pInput];
-        const float left = dsp::outputStage (dsp::leftOf (wetAt[i]), xiL, v[pMix], v[pOutput], v[pCeiling]);
-        const float right = dsp::outputStage (dsp::rightOf (wetAt[i]), xiR, v[pMix], v[pOutput], v[pCeiling]);
-        if (dsp::isNonFinite (left) || dsp::isNonFinite (right) || dsp::isNonFinite (xiL) || dsp::isNonFinite (xiR))
+        const dsp::Pair xi = dsp::pair (chunkInput[0][i], chunkInput[1][i]) * v[pInput];
+        const dsp::Pair out = dsp::ceilingClip (dsp::mixAndGain (wetAt[i], xi, v[pMix], v[pOutput]), v[pCeiling]);
+        if (dsp::eitherNonFinite (out) || dsp::eitherNonFinite (xi))
         {
             channels.state = saved;
             channels.restore (positions);
             return false;
         }
-        wetAt[i] = dsp::pair (left, right);
+        wetAt[i] = out;
     }
 
     for (int i = 0; i < count; ++i)

@@ -145,9 +145,13 @@ bool TamselEngine::processStaged()
     feedbackPeak = std::max (feedbackPeak, feedback);
     for (int i = 0; i < count; ++i)
     {
+        // output() for both channels.
         const float* v = row (i);
-        chunkOutput[0][i] = output (wetAt[i].wet[0], wetAt[i].xin[0], v);
-        chunkOutput[1][i] = output (wetAt[i].wet[1], wetAt[i].xin[1], v);
+        const dsp::Pair mixed = dsp::mixAndGain (wetAt[i].wet, wetAt[i].xin, v[pMix], v[pOutput]);
+        const dsp::Pair out = dsp::ceilingClip (mixed, v[pCeiling]);
+        const dsp::Pair heard = (dsp::nonFinite (mixed) | dsp::nonFinite (out)) ? dsp::splat (0.0f) : out;
+        chunkOutput[0][i] = dsp::leftOf (heard);
+        chunkOutput[1][i] = dsp::rightOf (heard);
     }
     return true;
 }

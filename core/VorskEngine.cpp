@@ -110,20 +110,15 @@ float VorskEngine::compressorGain (int i)
 dsp::Pair VorskEngine::limitAndMix (int i, dsp::Pair post, float inL, float inR, dsp::Pair& mixed)
 {
     const float* v = row (i);
-    float postL = dsp::leftOf (post);
-    float postR = dsp::rightOf (post);
     if (limiterOn)
     {
-        const float p = std::max (std::abs (postL), std::abs (postR));
+        const float p = std::max (std::abs (dsp::leftOf (post)), std::abs (dsp::rightOf (post)));
         limiterGain = vd::limiterStep (limiterGain, vd::limiterTarget (p, v[pCeiling]), limiterRelease);
-        postL = postL * limiterGain;
-        postR = postR * limiterGain;
+        post = post * limiterGain;
     }
 
-    const float mixedL = dsp::mixAndGain (postL, inL * v[pInput], v[pMix], v[pOutput]);
-    const float mixedR = dsp::mixAndGain (postR, inR * v[pInput], v[pMix], v[pOutput]);
-    mixed = dsp::pair (mixedL, mixedR);
-    return dsp::pair (dsp::ceilingClip (mixedL, v[pCeiling]), dsp::ceilingClip (mixedR, v[pCeiling]));
+    mixed = dsp::mixAndGain (post, dsp::pair (inL, inR) * v[pInput], v[pMix], v[pOutput]);
+    return dsp::ceilingClip (mixed, v[pCeiling]);
 }
 
 bool VorskEngine::isBad (dsp::Pair out, dsp::Pair mixed)
@@ -131,8 +126,7 @@ bool VorskEngine::isBad (dsp::Pair out, dsp::Pair mixed)
     // The ceiling's clipper turns NaN into its positive limit, so the guard
     // also looks at what goes into it: a NaN or infinity in the wet or dry
     // signal would otherwise leave the channel state poisoned for good.
-    return dsp::isNonFinite (out[0]) || dsp::isNonFinite (out[1]) || dsp::isNonFinite (mixed[0]) ||
-           dsp::isNonFinite (mixed[1]);
+    return dsp::eitherNonFinite (out) || dsp::eitherNonFinite (mixed);
 }
 
 bool VorskEngine::processStaged()
