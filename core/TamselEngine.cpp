@@ -49,12 +49,18 @@ void TamselEngine::stage()
 {
     const int count = chunkLength;
 
+    // The LFO's phases, with the sample-and-hold values of each sample; then
+    // the sines, where the shape takes them, in a loop of calls alone; then
+    // the values.
+    float jitterMod[chunkSize];
+    dsp::Lfo::Held held[chunkSize];
     for (int i = 0; i < count; ++i)
     {
         const float* v = row (i);
-        const float jitterMod = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
-        lfoAt[0][i] = lfo.value (0.0f, v[pShape], jitterMod);
-        lfoAt[1][i] = lfo.value (0.5f * v[pSpread], v[pShape], jitterMod);
+        jitterMod[i] = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
+        lfoAt[0][i] = lfo.phaseAt (0.0f);
+        lfoAt[1][i] = lfo.phaseAt (0.5f * v[pSpread]);
+        held[i] = lfo.held();
 
         // The quantiser's steps depend on "pinch" alone: worked out again
         // only when its smoothed value moves.
@@ -62,6 +68,14 @@ void TamselEngine::stage()
         if (pinch > 0.001f)
             pinchAt[i] = pinchSteps.get (pinch, [] (float p) { return dsp::exp2 (p * -13.0f + 15.0f); });
     }
+
+    float sine[2][chunkSize];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            sine[c][i] = dsp::Lfo::needsSine (row (i)[pShape]) ? std::sin (dsp::twoPi * lfoAt[c][i]) : 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            lfoAt[c][i] = dsp::Lfo::valueAt (lfoAt[c][i], row (i)[pShape], jitterMod[i], sine[c][i], held[i]);
 
     stageFrom (0);
 }
