@@ -22,24 +22,18 @@ inline void GurrowEngine::Channel::prepare (float sampleRate)
     if (echoLength < 9)
         echoLength = 8;
 
-    for (int c = 0; c < 2; ++c)
-    {
-        openLine[c].resize (lineLength);
-        closedLine[c].resize (lineLength);
-        echoLine[c].resize (echoLength);
-    }
+    openLine.resize (lineLength);
+    closedLine.resize (lineLength);
+    echoLine.resize (echoLength);
 
     clearState();
 }
 
 inline void GurrowEngine::Channel::clear()
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        openLine[c].clear();
-        closedLine[c].clear();
-        echoLine[c].clear();
-    }
+    openLine.clear();
+    closedLine.clear();
+    echoLine.clear();
     clearState();
 }
 
@@ -59,30 +53,20 @@ inline void GurrowEngine::Channel::clearState()
 
 inline GurrowEngine::Channel::Positions GurrowEngine::Channel::positions() const
 {
-    Positions p;
-    for (int c = 0; c < 2; ++c)
-    {
-        p.open[c] = openLine[c].writePos;
-        p.closed[c] = closedLine[c].writePos;
-        p.echo[c] = echoLine[c].writePos;
-    }
-    return p;
+    return { openLine.writePos, closedLine.writePos, echoLine.writePos };
 }
 
 inline void GurrowEngine::Channel::restore (const Positions& p)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        openLine[c].writePos = p.open[c];
-        closedLine[c].writePos = p.closed[c];
-        echoLine[c].writePos = p.echo[c];
-    }
+    openLine.writePos = p.open;
+    closedLine.writePos = p.closed;
+    echoLine.writePos = p.echo;
 }
 
-inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines (int c) const
+inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines() const
 {
-    return { openLine[c].length(), closedLine[c].length(), echoLine[c].length(),
-             openLine[c].writePos, closedLine[c].writePos, echoLine[c].writePos };
+    return { openLine.length(), closedLine.length(), echoLine.length(),
+             openLine.writePos, closedLine.writePos, echoLine.writePos };
 }
 
 inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
@@ -248,16 +232,12 @@ inline dsp::Pair GurrowEngine::Channel::pipes (const Input& in, const Staged& st
     const float loopGain = shared.howl ? 1.03f : 0.985f - 0.3f * v[pNeck];
     const Pair loopK = splat (in.k->loopK);
 
-    const Pair openTap = dsp::pair (openLine[0].read (st.period[0]), openLine[1].read (st.period[1]));
-    const Pair open = dsp::softClip (dsp::onePole (s.openLp, openTap, loopK) * loopGain + st.drive);
-    openLine[0].write (open[0]);
-    openLine[1].write (open[1]);
+    const Pair open = dsp::softClip (dsp::onePole (s.openLp, openLine.read (st.period), loopK) * loopGain + st.drive);
+    openLine.write (open);
 
-    const Pair half = 0.5f * st.period;
-    const Pair closedTap = dsp::pair (closedLine[0].read (half[0]), closedLine[1].read (half[1]));
+    const Pair closedTap = closedLine.read (0.5f * st.period);
     const Pair closed = dsp::softClip (st.drive - loopGain * dsp::onePole (s.closedLp, closedTap, loopK));
-    closedLine[0].write (closed[0]);
-    closedLine[1].write (closed[1]);
+    closedLine.write (closed);
 
     const Pair res = ((closed - open) * v[pMorphjuice] + open) * 0.6f;
     s.level = dsp::abs (res);
@@ -279,11 +259,8 @@ inline dsp::Pair GurrowEngine::Channel::body (const Input& in, const Staged& st,
     const Pair y = dsp::onePole (s.corkLp, od, splat (in.k->corkK));
 
     // Hollow echo. The line always keeps 0.2 of its damped output circulating.
-    const Pair echoTap = dsp::pair (echoLine[0].read (st.echoDelay[0]), echoLine[1].read (st.echoDelay[1]));
-    const Pair echo = dsp::onePole (s.echoLp, echoTap, splat (in.k->dampK));
-    const Pair feedback = (v[pHollowecho] * 0.65f + 0.2f) * echo + y;
-    echoLine[0].write (feedback[0]);
-    echoLine[1].write (feedback[1]);
+    const Pair echo = dsp::onePole (s.echoLp, echoLine.read (st.echoDelay), splat (in.k->dampK));
+    echoLine.write ((v[pHollowecho] * 0.65f + 0.2f) * echo + y);
     const Pair wet = echo * v[pHollowecho] + y;
 
     return s.dc.process (wet);
@@ -301,8 +278,8 @@ inline bool GurrowEngine::Channel::readsStayBehind (const Staged* staged, int co
     // stays clear of the positions the chunk writes after it.
     for (int c = 0; c < 2; ++c)
     {
-        const float pipe = static_cast<float> (std::min (openLine[c].length(), closedLine[c].length()) - count - 6);
-        const float echo = static_cast<float> (echoLine[c].length() - count - 6);
+        const float pipe = static_cast<float> (std::min (openLine.length(), closedLine.length()) - count - 6);
+        const float echo = static_cast<float> (echoLine.length() - count - 6);
         for (int i = 0; i < count; ++i)
             if (!(staged[i].period[c] <= pipe && staged[i].echoDelay[c] <= echo)) // a NaN fails too
                 return false;

@@ -28,8 +28,8 @@ void GurrowEngine::reset()
 
 GurrowEngine::Inspection GurrowEngine::inspect() const
 {
-    return { lfo.phase,       lastLfoL,           lastLfoR,          breath, breathTarget, breathCount, bubble,
-             bubbleRng.state, channels.lines (0), channels.lines (1) };
+    return { lfo.phase,   lastLfoL, lastLfoR,        breath,           breathTarget,
+             breathCount, bubble,   bubbleRng.state, channels.lines(), channels.lines() };
 }
 
 void GurrowEngine::beginBlock()

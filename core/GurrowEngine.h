@@ -140,7 +140,7 @@ public:
         /** Where the lines' write positions stand, to put them back. */
         struct Positions
         {
-            int open[2], closed[2], echo[2];
+            int open, closed, echo;
         };
 
         /** A chunk's inputs to front(), one entry per sample: each channel's
@@ -201,8 +201,8 @@ public:
             int openPos, closedPos, echoPos;
         };
 
-        /** Channel c's lines (0 left, 1 right). */
-        Lines lines (int c) const;
+        /** The lines, the same for both channels. */
+        Lines lines() const;
 
         State state;
 
@@ -214,9 +214,9 @@ public:
         dsp::Pair pipes (const Input& in, const Staged& st, const Shared& shared);
         dsp::Pair body (const Input& in, const Staged& st, dsp::Pair res);
 
-        dsp::DelayLine openLine[2];   // open pipe: all harmonics
-        dsp::DelayLine closedLine[2]; // closed pipe: inverted at half the length, odd harmonics
-        dsp::DelayLine echoLine[2];
+        dsp::DelayPair openLine;   // open pipe: all harmonics
+        dsp::DelayPair closedLine; // closed pipe: inverted at half the length, odd harmonics
+        dsp::DelayPair echoLine;
         dsp::Pair inLp {};   // 2 kHz low-pass of the gained input
         dsp::SvfPair air;    // band of the breath noise
         dsp::SvfPair hollow; // body resonance at half the pitch

@@ -13,11 +13,9 @@
 
 inline void TamselEngine::Channel::prepare (int lengthSamples)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        delay[c].resize (lengthSamples);
-        clear (c);
-    }
+    delay.resize (lengthSamples);
+    clear (0);
+    clear (1);
 }
 
 inline void TamselEngine::Channel::clear (int c)
@@ -33,7 +31,7 @@ inline void TamselEngine::Channel::clear (int c)
     for (auto& stage : state.allpass)
         stage[c] = 0.0f;
     state.phaserFb[c] = 0.0f;
-    delay[c].clear();
+    delay.clear (c);
     state.fbLowpass[c] = 0.0f;
     env[c] = 0.0f;
     state.dc.x1[c] = 0.0f;
@@ -306,8 +304,7 @@ inline dsp::Pair TamselEngine::Channel::pinch (const float* v, dsp::Pair y, floa
 inline dsp::Pair TamselEngine::Channel::close (dsp::Pair y)
 {
     // The whole processed signal feeds back; never a NaN.
-    delay[0].write (y[0]);
-    delay[1].write (y[1]);
+    delay.write (y);
     return state.dc.process (y);
 }
 
@@ -315,7 +312,7 @@ inline dsp::Pair TamselEngine::Channel::process (const Input& in, const Staged& 
 {
     const float* v = in.v;
     const dsp::Pair xin = in.x * v[pInput];
-    const dsp::Pair tap = dsp::pair (delay[0].read (st.delay[0]), delay[1].read (st.delay[1]));
+    const dsp::Pair tap = delay.read (st.delay);
     dsp::Pair y = filters (v, feed (v, xin, tap, shared), st);
     y = warp (v, y, st);
     y = ringAndSqueak (v, y, st, shared);
@@ -331,7 +328,7 @@ inline bool TamselEngine::Channel::tapsBeforeChunk (const Staged* staged, int co
     for (int c = 0; c < 2; ++c)
     {
         const float shortest = static_cast<float> (count + 4);
-        const float longest = static_cast<float> (delay[c].length() - count - 6);
+        const float longest = static_cast<float> (delay.length() - count - 6);
         for (int i = 0; i < count; ++i)
         {
             const float d = staged[i].delay[c];
@@ -377,18 +374,13 @@ bool TamselEngine::Channel::runChunk (const Chunk& c,
     // all reach back before the chunk, so they are read before anything of
     // the chunk is written.
     dsp::Pair y[chunkSize];
-    const int start[2] = { delay[0].writePos, delay[1].writePos };
+    const int start = delay.writePos;
+    const int n = delay.length();
     for (int i = 0; i < count; ++i)
     {
         const float* v = valuesAt (i);
         const dsp::Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
-        dsp::Pair tap;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const int n = delay[ch].length();
-            const int at = start[ch] + i < n ? start[ch] + i : start[ch] + i - n;
-            tap[ch] = delay[ch].readAt (at, staged[i].delay[ch]);
-        }
+        const dsp::Pair tap = delay.readAt (start + i < n ? start + i : start + i - n, staged[i].delay);
         out[i].xin = xin;
         y[i] = feed (v, xin, tap, shared);
         feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (state.fbSig)));

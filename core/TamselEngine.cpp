@@ -27,9 +27,9 @@ TamselEngine::Inspection TamselEngine::inspect() const
 {
     auto channelState = [this] (int c)
     {
-        const auto& line = channels.delay[c];
+        const auto& line = channels.delay;
         const int n = line.length();
-        const float last = n > 0 ? line.line[static_cast<size_t> ((line.writePos + n - 1) % n)] : 0.0f;
+        const float last = n > 0 ? line.at ((line.writePos + n - 1) % n, c) : 0.0f;
         const auto& state = channels.state;
         return Inspection::ChannelState {
             n, line.writePos, last, state.pinchHeld[c], state.squeakOut[c], state.fbSig[c], channels.env[c]
@@ -143,14 +143,13 @@ bool TamselEngine::processStaged()
     // before the chunk, so what the chunk wrote into the lines is not read
     // before it is written again.
     const Channel::State saved = channels.state;
-    const int savedPos[2] = { channels.delay[0].writePos, channels.delay[1].writePos };
+    const int savedPos = channels.delay.writePos;
     float squeak = 0.0f;
     float feedback = 0.0f;
     if (!channels.processChunk (chunk(), count, staged, shared, wetAt, squeak, feedback))
     {
         channels.state = saved;
-        channels.delay[0].writePos = savedPos[0];
-        channels.delay[1].writePos = savedPos[1];
+        channels.delay.writePos = savedPos;
         return false;
     }
 

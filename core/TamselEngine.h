@@ -195,7 +195,7 @@ public:
         dsp::CachedCoefficient squeakTangent[2];
 
         State state;
-        dsp::DelayLine delay[2]; ///< feedback line per channel; half a second
+        dsp::DelayPair delay; ///< the channels' feedback lines; half a second
 
     private:
         // The recurrent part's stages, one sample each, in the order of the

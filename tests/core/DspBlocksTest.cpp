@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -229,6 +230,48 @@ TEST (StereoPair, OutputStageAndGuardMatchTheScalarOnesLaneByLane)
             EXPECT_EQ (dsp::nonFinite (clipped)[lane] != 0, dsp::isNonFinite (o));
             EXPECT_EQ (dsp::eitherNonFinite (mixed), dsp::isNonFinite (m) || dsp::isNonFinite (mixed[1 - lane]));
         }
+    }
+}
+
+TEST (DelayPair, EachLaneIsADelayLine)
+{
+    // Two scalar lines and the pair, fed the same samples per channel, read
+    // with a different delay per channel: the same bits, round the end of the
+    // line, at the delay limits, with non-finite samples and delays, and after
+    // one channel is cleared.
+    constexpr int length = 37;
+    dsp::DelayLine left, right;
+    dsp::DelayPair both;
+    left.resize (length);
+    right.resize (length);
+    both.resize (length);
+    const float delays[] = { 1.0f, 0.25f, 2.5f, 17.125f, 33.9f, 34.0f, 36.0f, 1.0e9f, -3.0f, nan, inf, 5.000001f };
+    for (int step = 0; step < 200; ++step)
+    {
+        SCOPED_TRACE (step);
+        if (step == 120)
+        {
+            right.clear();
+            both.clear (1);
+        }
+        for (size_t k = 0; k < std::size (delays); ++k)
+        {
+            const float dl = delays[k];
+            const float dr = delays[(k + static_cast<size_t> (step)) % std::size (delays)];
+            const dsp::Pair read = both.read (dsp::pair (dl, dr));
+            ASSERT_EQ (read[0], left.read (dl)) << dl;
+            ASSERT_EQ (read[1], right.read (dr)) << dr;
+            const int ahead = (both.writePos + step) % length;
+            const dsp::Pair readAhead = both.readAt (ahead, dsp::pair (dl, dr));
+            ASSERT_EQ (readAhead[0], left.readAt (ahead, dl)) << dl;
+            ASSERT_EQ (readAhead[1], right.readAt (ahead, dr)) << dr;
+        }
+        const float x = std::sin (0.61f * static_cast<float> (step));
+        const float y = step % 17 == 3 ? nan : (step % 23 == 5 ? -inf : std::cos (0.29f * static_cast<float> (step)));
+        left.write (x);
+        right.write (y);
+        both.write (dsp::pair (x, y));
+        ASSERT_EQ (both.writePos, left.writePos);
     }
 }
 } // namespace
