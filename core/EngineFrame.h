@@ -34,24 +34,30 @@ enum Slot : int
 
       void beginBlock();                         // per-block values; clears its own block levels
       void stage();                              // the chunk's front end (see below)
-      void processSample (int i, float& l, float& r);
-                                                 // sample i of the chunk: the recurrent part, the
-                                                 // output stage and the non-finite guard
-      void traceValues (int i, float& lfo, float& mod) const; // when a trace point is due
+      void processChunk();                       // the chunk's samples: the recurrent part, the
+                                                 // output stage and the non-finite guard, written
+                                                 // back in place
+      void traceValues (int i, float& lfo, float& mod) const; // sample i's, when a trace point is due
       void publishBlock();                       // exchanges its own levels into the readout
 
     A block: serve a pending panic, read the 28 targets, turn the three decibel
     controls into gains, then chunk by chunk: step the smoother through the
-    chunk (row(i) keeps every sample's values), let the engine stage the work
-    that does not depend on its own output, then per sample the engine's
-    recurrent work, block peaks, scope, trace. Last the peaks and `hot` are
-    published.
+    chunk (row(i) keeps every sample's values), take the input peaks, let the
+    engine stage the work that does not depend on its own output, let it
+    process the chunk, then per sample the output peaks, scope and trace. Last
+    the peaks and `hot` are published.
 
     Staging runs the maths-library calls of a chunk back to back, where their
     latencies overlap, instead of inside the sample-to-sample dependency
     chain. It changes no result: every value is computed from the same
     operands in the same order. An engine whose guard clears state mid-chunk
-    stages the rest of the chunk again from the cleared state. */
+    stages the rest of the chunk again from the cleared state.
+
+    Once a step of the smoother moves no value by a single bit, it stands
+    still for good: the next step computes the same values from the same
+    values. From there on, and into the next blocks while the targets stay
+    the same bit for bit, the frame steps no more and every row of the chunk
+    holds the same values (chunkSteady()). */
 template<class Engine>
 class EngineFrame : public EngineBase
 {
@@ -81,6 +87,12 @@ public:
         // A 30 ms one-pole time constant per sample.
         const float smoothCoeff = 1.0f - std::exp (-1.0f / (sampleRate * 0.03f));
 
+        // A smoother standing still stays so while its targets and its step
+        // do not move; prepare() re-primes it, which starts it again.
+        if (steady && !(smoother.primed && sameBits (targets, steadyTargets, numParams) &&
+                        sameBits (&smoothCoeff, &steadyCoeff, 1)))
+            steady = false;
+
         auto& engine = static_cast<Engine&> (*this);
         engine.beginBlock();
 
@@ -94,21 +106,21 @@ public:
             float* l = left + start;
             float* r = right + start;
 
+            stepSmoother (count, smoothCoeff);
+
             for (int i = 0; i < count; ++i)
-            {
-                smoother.step (targets, smoothCoeff);
-                std::memcpy (rows[i], smoother.v, sizeof rows[i]);
-            }
+                inPeak = std::max (inPeak, std::max (std::abs (l[i]), std::abs (r[i])));
 
             chunkInput[0] = l;
             chunkInput[1] = r;
+            chunkOutput[0] = l;
+            chunkOutput[1] = r;
             chunkLength = count;
             engine.stage();
+            engine.processChunk();
 
             for (int i = 0; i < count; ++i)
             {
-                inPeak = std::max (inPeak, std::max (std::abs (l[i]), std::abs (r[i])));
-                engine.processSample (i, l[i], r[i]);
                 outPeak = std::max (outPeak, std::max (std::abs (l[i]), std::abs (r[i])));
 
                 readout.scope[scopePos].store ((l[i] + r[i]) * 0.5f, std::memory_order_relaxed);
@@ -149,13 +161,18 @@ protected:
     /** The smoothed values of sample i of the current chunk. */
     const float* row (int i) const { return rows[i]; }
 
+    /** True when every row of the current chunk holds the same values. */
+    bool chunkSteady() const { return rowsSteady; }
+
     using Row = float[numParams];
 
-    // The chunk being processed, for the engine's stage() and processSample():
-    // each channel's input (as received until processSample overwrites it),
+    // The chunk being processed, for the engine's stage() and processChunk():
+    // each channel's input as received (the same buffers as the output, so
+    // valid until processChunk() writes a sample back), the output buffers,
     // the number of samples, and each channel's LFO value per sample, which
     // the engine's stage() writes.
     const float* chunkInput[2] {};
+    float* chunkOutput[2] {};
     int chunkLength = 0;
     float lfoAt[2][chunkSize] {};
 
@@ -177,5 +194,54 @@ protected:
     const Row* chunkRows() const { return rows; }
 
 private:
+    static bool sameBits (const float* a, const float* b, int n)
+    {
+        return std::memcmp (a, b, sizeof (float) * static_cast<size_t> (n)) == 0;
+    }
+
+    /** The smoother through the chunk's count samples, each sample's values
+        into its row; nothing to do once it stands still and the rows hold
+        its values. */
+    void stepSmoother (int count, float coeff)
+    {
+        if (steady)
+        {
+            if (!rowsSteady)
+            {
+                for (auto& row : rows)
+                    std::memcpy (row, smoother.v, sizeof row);
+                rowsSteady = true;
+            }
+            return;
+        }
+
+        // Only a step of a primed smoother can stand still: the first one
+        // after priming jumps to the targets.
+        const bool wasPrimed = smoother.primed;
+        float before[numParams];
+        std::memcpy (before, smoother.v, sizeof before);
+        for (int i = 0; i < count; ++i)
+        {
+            smoother.step (targets, coeff);
+            std::memcpy (rows[i], smoother.v, sizeof rows[i]);
+        }
+        rowsSteady = false;
+
+        const float* previous = count >= 2 ? rows[count - 2] : before;
+        if ((count >= 2 || wasPrimed) && sameBits (smoother.v, previous, numParams))
+        {
+            steady = true;
+            std::memcpy (steadyTargets, targets, sizeof steadyTargets);
+            steadyCoeff = coeff;
+        }
+    }
+
     float rows[chunkSize][numParams] {};
+
+    // The smoother standing still, with the targets and step it stands
+    // still for; and whether every row holds its values.
+    bool steady = false;
+    bool rowsSteady = false;
+    float steadyTargets[numParams] {};
+    float steadyCoeff = 0.0f;
 };

@@ -22,33 +22,24 @@ inline void GurrowEngine::Channel::prepare (float sampleRate)
     if (echoLength < 9)
         echoLength = 8;
 
-    for (int c = 0; c < 2; ++c)
-    {
-        openLine[c].resize (lineLength);
-        closedLine[c].resize (lineLength);
-        echoLine[c].resize (echoLength);
-    }
+    openLine.resize (lineLength);
+    closedLine.resize (lineLength);
+    echoLine.resize (echoLength);
 
     clearState();
 }
 
 inline void GurrowEngine::Channel::clear()
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        openLine[c].clear();
-        closedLine[c].clear();
-        echoLine[c].clear();
-    }
+    openLine.clear();
+    closedLine.clear();
+    echoLine.clear();
     clearState();
 }
 
 inline void GurrowEngine::Channel::clearState()
 {
-    openLp = dsp::Pair {};
-    closedLp = dsp::Pair {};
-    corkLp = dsp::Pair {};
-    echoLp = dsp::Pair {};
+    state = {};
     inLp = dsp::Pair {};
     air = {};
     hollow = {};
@@ -57,15 +48,25 @@ inline void GurrowEngine::Channel::clearState()
     glassMid = {};
     glassHigh = {};
     env = dsp::Pair {};
-    dc = {};
     subPhase = dsp::Pair {};
-    level = dsp::Pair {};
 }
 
-inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines (int c) const
+inline GurrowEngine::Channel::Positions GurrowEngine::Channel::positions() const
 {
-    return { openLine[c].length(), closedLine[c].length(), echoLine[c].length(),
-             openLine[c].writePos, closedLine[c].writePos, echoLine[c].writePos };
+    return { openLine.writePos, closedLine.writePos, echoLine.writePos };
+}
+
+inline void GurrowEngine::Channel::restore (const Positions& p)
+{
+    openLine.writePos = p.open;
+    closedLine.writePos = p.closed;
+    echoLine.writePos = p.echo;
+}
+
+inline GurrowEngine::Channel::Lines GurrowEngine::Channel::lines() const
+{
+    return { openLine.length(), closedLine.length(), echoLine.length(),
+             openLine.writePos, closedLine.writePos, echoLine.writePos };
 }
 
 inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
@@ -158,6 +159,7 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
     }
     const Pair* subSine = value[subAt];
 
+    Pair glassIn[chunkSize];
     const float screamGain = shared.scream ? 2.0f : 1.0f;
     const float screamAdd = shared.scream ? 0.03f : 0.0f;
     const float howlAdd = shared.howl ? 0.04f : 0.0f;
@@ -184,31 +186,45 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
                                                    ((lfo * v[pAirflow] + 1.0f) * (blowEnv * v[pBlow]))));
         st.drive = 0.5f * xi[i] + exc;
         st.period = sr / pitch[i];
-
-        hollow.tick (st.drive, hollowK[i].a1, hollowK[i].a2, hollowK[i].a3, splat (0.06f));
-        st.hollowPart = ((hollow.band * 0.06f) * v[pHollowbass]) * 6.0f;
-
-        const Pair glassIn = exc * 3.0f + 0.1f * xi[i];
-        whistleFilter.tick (glassIn, whistleK[i].a1, whistleK[i].a2, whistleK[i].a3, splat (0.015f));
-        st.whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * v[pWhistle];
+        glassIn[i] = exc * 3.0f + 0.1f * xi[i];
 
         st.subPart = ((dsp::min (blow[i] * 3.0f, splat (1.0f)) * subSine[i]) * v[pSubblow]) * 0.8f;
 
+        // Hollow echo; spread lengthens it on the right by up to a quarter.
+        const Pair spread = dsp::pair (0.0f, v[pSpread]);
+        st.echoDelay = (((spread * 0.25f + 1.0f) * v[pEchotime]) * 0.001f) * sr;
+    }
+
+    // The filters the excitation and the input ring, each over the chunk.
+    for (int i = from; i < to; ++i)
+    {
+        Staged& st = staged[i];
+        hollow.tick (st.drive, hollowK[i].a1, hollowK[i].a2, hollowK[i].a3, splat (0.06f));
+        st.hollowPart = ((hollow.band * 0.06f) * c.v[i][pHollowbass]) * 6.0f;
+    }
+    for (int i = from; i < to; ++i)
+    {
+        whistleFilter.tick (glassIn[i], whistleK[i].a1, whistleK[i].a2, whistleK[i].a3, splat (0.015f));
+        staged[i].whistlePart = dsp::softClip ((whistleFilter.band * 0.015f) * 20.0f) * c.v[i][pWhistle];
+    }
+    for (int i = from; i < to; ++i)
+    {
+        const float* v = c.v[i];
         const Pair glassEx = hi[i] * v[pGlassres];
         glassLow.tick (glassEx, lowK[i].a1, lowK[i].a2, lowK[i].a3, splat (0.003f));
         glassMid.tick (glassEx, midK[i].a1, midK[i].a2, midK[i].a3, splat (0.003f));
         glassHigh.tick (glassEx, highK[i].a1, highK[i].a2, highK[i].a3, splat (0.003f));
         const Pair glass = glassHigh.band * 0.003f + (glassMid.band * 0.003f + (glassLow.band * 0.003f + 0.0f));
-        st.glassPart = (glass * 30.0f) * v[pGlassres];
+        staged[i].glassPart = (glass * 30.0f) * v[pGlassres];
     }
 }
 
-inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+inline dsp::Pair GurrowEngine::Channel::pipes (const Input& in, const Staged& st, const Shared& shared)
 {
     using dsp::Pair;
     using dsp::splat;
     const float* v = in.v;
-    const float sr = shared.sampleRate;
+    State& s = state;
 
     // The two waveguides, one pitch period long (open) and half of it
     // (closed, inverted), each with the cork's low-pass in its loop. Above a
@@ -216,37 +232,72 @@ inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& 
     const float loopGain = shared.howl ? 1.03f : 0.985f - 0.3f * v[pNeck];
     const Pair loopK = splat (in.k->loopK);
 
-    const Pair openTap = dsp::pair (openLine[0].read (st.period[0]), openLine[1].read (st.period[1]));
-    const Pair open = dsp::softClip (dsp::onePole (openLp, openTap, loopK) * loopGain + st.drive);
-    openLine[0].write (open[0]);
-    openLine[1].write (open[1]);
+    const Pair open = dsp::softClip (dsp::onePole (s.openLp, openLine.read (st.period), loopK) * loopGain + st.drive);
+    openLine.write (open);
 
-    const Pair half = 0.5f * st.period;
-    const Pair closedTap = dsp::pair (closedLine[0].read (half[0]), closedLine[1].read (half[1]));
-    const Pair closed = dsp::softClip (st.drive - loopGain * dsp::onePole (closedLp, closedTap, loopK));
-    closedLine[0].write (closed[0]);
-    closedLine[1].write (closed[1]);
+    const Pair closedTap = closedLine.read (0.5f * st.period);
+    const Pair closed = dsp::softClip (st.drive - loopGain * dsp::onePole (s.closedLp, closedTap, loopK));
+    closedLine.write (closed);
 
     const Pair res = ((closed - open) * v[pMorphjuice] + open) * 0.6f;
-    level = dsp::abs (res);
+    s.level = dsp::abs (res);
+    return res;
+}
+
+inline dsp::Pair GurrowEngine::Channel::body (const Input& in, const Staged& st, dsp::Pair res)
+{
+    using dsp::Pair;
+    using dsp::splat;
+    const float* v = in.v;
+    State& s = state;
 
     const Pair body = (((res + st.hollowPart) + st.whistlePart) + st.subPart) + st.glassPart;
 
     const Pair od = dsp::softClip ((v[pOverdrive] * 10.0f + 1.0f) * body) / (v[pOverdrive] * 1.5f + 1.0f);
 
     // Cork: 20 kHz open down to 625 Hz fully corked.
-    const Pair y = dsp::onePole (corkLp, od, splat (in.k->corkK));
+    const Pair y = dsp::onePole (s.corkLp, od, splat (in.k->corkK));
 
-    // Hollow echo; spread lengthens it on the right by up to a quarter. The
-    // line always keeps 0.2 of its damped output circulating.
-    const Pair spread = dsp::pair (0.0f, v[pSpread]);
-    const Pair echoDelay = (((spread * 0.25f + 1.0f) * v[pEchotime]) * 0.001f) * sr;
-    const Pair echoTap = dsp::pair (echoLine[0].read (echoDelay[0]), echoLine[1].read (echoDelay[1]));
-    const Pair echo = dsp::onePole (echoLp, echoTap, splat (in.k->dampK));
-    const Pair feedback = (v[pHollowecho] * 0.65f + 0.2f) * echo + y;
-    echoLine[0].write (feedback[0]);
-    echoLine[1].write (feedback[1]);
+    // Hollow echo. The line always keeps 0.2 of its damped output circulating.
+    const Pair echo = dsp::onePole (s.echoLp, echoLine.read (st.echoDelay), splat (in.k->dampK));
+    echoLine.write ((v[pHollowecho] * 0.65f + 0.2f) * echo + y);
     const Pair wet = echo * v[pHollowecho] + y;
 
-    return dc.process (wet);
+    return s.dc.process (wet);
+}
+
+inline dsp::Pair GurrowEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+{
+    return body (in, st, pipes (in, st, shared));
+}
+
+inline bool GurrowEngine::Channel::readsStayBehind (const Staged* staged, int count) const
+{
+    // A read at d samples behind touches the two samples around d, plus one
+    // for the rounding of the read position: within length - count - 6 it
+    // stays clear of the positions the chunk writes after it.
+    for (int c = 0; c < 2; ++c)
+    {
+        const float pipe = static_cast<float> (std::min (openLine.length(), closedLine.length()) - count - 6);
+        const float echo = static_cast<float> (echoLine.length() - count - 6);
+        for (int i = 0; i < count; ++i)
+            if (!(staged[i].period[c] <= pipe && staged[i].echoDelay[c] <= echo)) // a NaN fails too
+                return false;
+    }
+    return true;
+}
+
+inline void GurrowEngine::Channel::processChunk (
+    const Input* in, int count, const Staged* staged, const Shared& shared, dsp::Pair* wet, float& meter)
+{
+    // The pipes over the whole chunk, then the rest: within each, what one
+    // sample hands to the next is short (a low-pass, a line read back at
+    // least a few samples), so the samples' longer chains overlap.
+    for (int i = 0; i < count; ++i)
+    {
+        wet[i] = pipes (in[i], staged[i], shared);
+        meter = std::max (meter, dsp::leftOf (state.level));
+    }
+    for (int i = 0; i < count; ++i)
+        wet[i] = body (in[i], staged[i], wet[i]);
 }

@@ -28,8 +28,8 @@ void GurrowEngine::reset()
 
 GurrowEngine::Inspection GurrowEngine::inspect() const
 {
-    return { lfo.phase,       lastLfoL,           lastLfoR,          breath, breathTarget, breathCount, bubble,
-             bubbleRng.state, channels.lines (0), channels.lines (1) };
+    return { lfo.phase,   lastLfoL, lastLfoR,        breath,           breathTarget,
+             breathCount, bubble,   bubbleRng.state, channels.lines(), channels.lines() };
 }
 
 void GurrowEngine::beginBlock()
@@ -122,6 +122,58 @@ void GurrowEngine::stageFrom (int from)
     channels.front (chunk, from, chunkLength, staged, shared);
 }
 
+void GurrowEngine::processChunk()
+{
+    if (!processStaged())
+        for (int i = 0; i < chunkLength; ++i)
+            processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    lastLfoL = lfoAt[0][chunkLength - 1];
+    lastLfoR = lfoAt[1][chunkLength - 1];
+}
+
+bool GurrowEngine::processStaged()
+{
+    const int count = chunkLength;
+    if (!channels.readsStayBehind (staged, count))
+        return false;
+
+    // A non-finite sample resets the engine there, and the rest of the chunk
+    // must come from the cleared state: then the chunk runs again sample by
+    // sample, from the state and write positions it started with. No read
+    // reaches round into what the chunk wrote, and what it wrote before that
+    // sample it writes again alike.
+    const Channel::State saved = channels.state;
+    const Channel::Positions positions = channels.positions();
+    Channel::Input in[chunkSize];
+    for (int i = 0; i < count; ++i)
+        in[i] = { row (i), &tuningAt[i] };
+    float meter = 0.0f;
+    channels.processChunk (in, count, staged, shared, wetAt, meter);
+
+    for (int i = 0; i < count; ++i)
+    {
+        // The output stage and the guard of processSample() for both channels.
+        const float* v = row (i);
+        const dsp::Pair xi = dsp::pair (chunkInput[0][i], chunkInput[1][i]) * v[pInput];
+        const dsp::Pair out = dsp::ceilingClip (dsp::mixAndGain (wetAt[i], xi, v[pMix], v[pOutput]), v[pCeiling]);
+        if (dsp::eitherNonFinite (out) || dsp::eitherNonFinite (xi))
+        {
+            channels.state = saved;
+            channels.restore (positions);
+            return false;
+        }
+        wetAt[i] = out;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        chunkOutput[0][i] = dsp::leftOf (wetAt[i]);
+        chunkOutput[1][i] = dsp::rightOf (wetAt[i]);
+    }
+    meterMax = std::max (meterMax, meter);
+    return true;
+}
+
 void GurrowEngine::processSample (int i, float& left, float& right)
 {
     const float* v = row (i);
@@ -144,9 +196,7 @@ void GurrowEngine::processSample (int i, float& left, float& right)
         stageFrom (i + 1);
     }
 
-    meterMax = std::max (meterMax, dsp::leftOf (channels.level));
-    lastLfoL = lfoAt[0][i];
-    lastLfoR = lfoAt[1][i];
+    meterMax = std::max (meterMax, dsp::leftOf (channels.state.level));
 }
 
 void GurrowEngine::traceValues (int i, float& lfoPoint, float& modPoint) const

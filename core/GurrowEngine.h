@@ -115,12 +115,32 @@ public:
             const Tuning* k;
         };
 
-        /** What front() hands to process(): the pipes' drive and period, and
-            the four parts that join the resonator in the body, scaled. */
+        /** What front() hands on: the pipes' drive and period, the four
+            parts that join the resonator in the body, scaled, and the echo's
+            delay in samples. */
         struct Staged
         {
             dsp::Pair drive, period;
             dsp::Pair hollowPart, whistlePart, subPart, glassPart;
+            dsp::Pair echoDelay;
+        };
+
+        /** The state the recurrent part carries from one sample to the next,
+            both channels side by side (the lines aside). */
+        struct State
+        {
+            dsp::Pair openLp {}; // loop low-passes of the two pipes
+            dsp::Pair closedLp {};
+            dsp::Pair corkLp {};
+            dsp::Pair echoLp {}; // echo damping
+            dsp::DcPair dc;
+            dsp::Pair level {}; ///< magnitude of the last resonator outputs (the left one is the engine's meter)
+        };
+
+        /** Where the lines' write positions stand, to put them back. */
+        struct Positions
+        {
+            int open, closed, echo;
         };
 
         /** A chunk's inputs to front(), one entry per sample: each channel's
@@ -160,34 +180,49 @@ public:
         /** The pipes and the rest of the chain; returns the DC-blocked signals. */
         dsp::Pair process (const Input& in, const Staged& st, const Shared& shared);
 
+        /** Whether no read of the count samples reaches round its line into
+            what the chunk writes, so that the chunk can run again from its
+            start once it has run (see processChunk()). */
+        bool readsStayBehind (const Staged* staged, int count) const;
+
+        /** The count samples of the chunk, stage by stage (the pipes over the
+            whole chunk, then the rest): the same as process() sample after
+            sample. Writes each sample's DC-blocked signals to wet and the
+            largest left resonator level to meter. */
+        void processChunk (
+            const Input* in, int count, const Staged* staged, const Shared& shared, dsp::Pair* wet, float& meter);
+
+        Positions positions() const;
+        void restore (const Positions& p);
+
         struct Lines
         {
             int openLength, closedLength, echoLength;
             int openPos, closedPos, echoPos;
         };
 
-        /** Channel c's lines (0 left, 1 right). */
-        Lines lines (int c) const;
+        /** The lines, the same for both channels. */
+        Lines lines() const;
 
-        dsp::Pair level {}; ///< magnitude of the last resonator outputs (the left one is the engine's meter)
+        State state;
 
     private:
         void clearState();
 
-        dsp::DelayLine openLine[2];   // open pipe: all harmonics
-        dsp::DelayLine closedLine[2]; // closed pipe: inverted at half the length, odd harmonics
-        dsp::DelayLine echoLine[2];
-        dsp::Pair openLp {}; // loop low-passes of the two pipes
-        dsp::Pair closedLp {};
-        dsp::Pair corkLp {};
-        dsp::Pair echoLp {}; // echo damping
+        // The recurrent part's two stages, one sample each: the pipes, which
+        // return the resonator's signal, and the rest of the chain after them.
+        dsp::Pair pipes (const Input& in, const Staged& st, const Shared& shared);
+        dsp::Pair body (const Input& in, const Staged& st, dsp::Pair res);
+
+        dsp::DelayPair openLine;   // open pipe: all harmonics
+        dsp::DelayPair closedLine; // closed pipe: inverted at half the length, odd harmonics
+        dsp::DelayPair echoLine;
         dsp::Pair inLp {};   // 2 kHz low-pass of the gained input
         dsp::SvfPair air;    // band of the breath noise
         dsp::SvfPair hollow; // body resonance at half the pitch
         dsp::SvfPair whistleFilter;
-        dsp::SvfPair glassLow, glassMid, glassHigh; // glass modes at 5.52, 10.8 and 17.86 times the pitch
-        dsp::Pair env {};                           // envelope of the gained input
-        dsp::DcPair dc;
+        dsp::SvfPair glassLow, glassMid, glassHigh;               // glass modes at 5.52, 10.8 and 17.86 times the pitch
+        dsp::Pair env {};                                         // envelope of the gained input
         dsp::Pair subPhase {};                                    // [0, 1)
         dsp::Rng rng[2] { dsp::Rng { 4242 }, dsp::Rng { 4242 } }; // white noise; runs on for the channels' life
     };
@@ -231,9 +266,12 @@ private:
     // Called by the frame's block skeleton.
     void beginBlock();
     void stage();
-    void processSample (int i, float& left, float& right);
+    void processChunk();
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
+
+    /** Sample i of the chunk, in place. */
+    void processSample (int i, float& left, float& right);
 
     void advanceBreath (const float* v);
     Tuning tuning (const float* v);
@@ -241,6 +279,11 @@ private:
     /** The bubble envelope and both channels' front ends from sample `from`
         to the chunk's end. */
     void stageFrom (int from);
+
+    /** The whole chunk stage by stage; false when it has to run sample by
+        sample instead (a read reaching round a line, or a non-finite
+        sample), the state then being as before. */
+    bool processStaged();
 
     Channel channels; // both, side by side
 
@@ -268,6 +311,7 @@ private:
     float whiteR[chunkSize] {};
     Tuning tuningAt[chunkSize] {};
     Channel::Staged staged[chunkSize] {};
+    dsp::Pair wetAt[chunkSize] {};
 
     // The last sample's LFO values, for inspection.
     float lastLfoL = 0.0f;

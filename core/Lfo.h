@@ -55,16 +55,31 @@ struct Lfo
     /** Whether value() at this shape takes the sine. */
     static bool needsSine (float shape) { return waveIndex (clampShape (shape)) == 0; }
 
+    /** The sample-and-hold's two values as they stand at one sample. */
+    struct Held
+    {
+        float shOld, shNew;
+    };
+
+    Held held() const { return { shOld, shNew }; }
+
     /** value() from the channel's phase p and, where the shape takes it, its
         sine sin(2 pi p), worked out apart so that a block's sines can run
         back to back. The sample-and-hold reads the held values as they are
         now. */
     float valueAt (float p, float shape, float jitterMod, float sine) const
     {
+        return valueAt (p, shape, jitterMod, sine, held());
+    }
+
+    /** valueAt() with the sample-and-hold's values of the sample, kept from
+        when the LFO stood there. */
+    static float valueAt (float p, float shape, float jitterMod, float sine, Held h)
+    {
         const float s = clampShape (shape);
         const int i = waveIndex (s);
         const float f = s - static_cast<float> (i);
-        const float w = (i == 0 ? sine : wave (i, p)) * (1.0f - f) + wave (i + 1, p) * f;
+        const float w = (i == 0 ? sine : wave (i, p, h)) * (1.0f - f) + wave (i + 1, p, h) * f;
         return std::clamp (w + 0.6f * jitterMod, -1.0f, 1.0f);
     }
 
@@ -72,7 +87,7 @@ private:
     static float clampShape (float shape) { return shape > 0.0f ? std::min (shape, 4.0f) : 0.0f; } // NaN reads as 0 too
     static int waveIndex (float s) { return std::min (static_cast<int> (s), 3); }
 
-    float wave (int index, float p) const
+    static float wave (int index, float p, Held h)
     {
         switch (index)
         {
@@ -86,7 +101,7 @@ private:
                 return p < 0.5f ? 1.0f : -1.0f;
             default:
                 // Sample-and-hold that glides to its new value over the first eighth of the cycle.
-                return shOld + (shNew - shOld) * std::min (8.0f * p, 1.0f);
+                return h.shOld + (h.shNew - h.shOld) * std::min (8.0f * p, 1.0f);
         }
     }
 };

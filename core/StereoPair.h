@@ -12,6 +12,7 @@
 #include "core/EnvFollower.h"
 #include "core/Svf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -108,4 +109,29 @@ inline Pair onePole (Pair& y, Pair in, Pair k)
 
 /** The DC blocker (EnvFollower.h) for both channels. */
 using DcPair = DcBlockerOf<Pair>;
+
+/** isNonFinite (FloatMath.h) per lane: all bits set where a lane is NaN or
+    infinite. */
+inline PairMask nonFinite (Pair x) { return ~(abs (x) < splat (INFINITY)); }
+
+/** Whether either channel's lane is NaN or infinite. */
+inline bool eitherNonFinite (Pair x)
+{
+    const PairMask m = nonFinite (x);
+    return (m[0] | m[1]) != 0;
+}
+
+/** mixAndGain (Shaping.h) for both channels. */
+inline Pair mixAndGain (Pair wet, Pair dry, float mix, float outGain)
+{
+    const Pair t = (wet - dry) * mix + dry;
+    return t * outGain;
+}
+
+/** ceilingClip (Shaping.h) for both channels. */
+inline Pair ceilingClip (Pair t, float ceilGain)
+{
+    const float c = std::max (ceilGain, 0.05f);
+    return softClip (t / c) * c;
+}
 } // namespace dsp

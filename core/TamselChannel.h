@@ -9,19 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 inline void TamselEngine::Channel::prepare (int lengthSamples)
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        delay[c].resize (lengthSamples);
-        clear (c);
-    }
+    delay.resize (lengthSamples);
+    clear (0);
+    clear (1);
 }
 
 inline void TamselEngine::Channel::clear (int c)
 {
-    for (auto* f : { &filter1, &filter2, &squeakFilter })
+    for (auto* f : { &state.filter1, &state.filter2, &state.squeakFilter })
     {
         f->ic1[c] = 0.0f;
         f->ic2[c] = 0.0f;
@@ -29,19 +28,19 @@ inline void TamselEngine::Channel::clear (int c)
         f->band[c] = 0.0f;
         f->high[c] = 0.0f;
     }
-    for (auto& state : allpass)
-        state[c] = 0.0f;
-    phaserFb[c] = 0.0f;
-    delay[c].clear();
-    fbLowpass[c] = 0.0f;
+    for (auto& stage : state.allpass)
+        stage[c] = 0.0f;
+    state.phaserFb[c] = 0.0f;
+    delay.clear (c);
+    state.fbLowpass[c] = 0.0f;
     env[c] = 0.0f;
-    dc.x1[c] = 0.0f;
-    dc.y1[c] = 0.0f;
-    pinchHeld[c] = 0.0f;
-    pinchCount[c] = 0.0f;
+    state.dc.x1[c] = 0.0f;
+    state.dc.y1[c] = 0.0f;
+    state.pinchHeld[c] = 0.0f;
+    state.pinchCount[c] = 0.0f;
     ringPhase[c] = 0.0f;
-    squeakOut[c] = 0.0f;
-    fbSig[c] = 0.0f;
+    state.squeakOut[c] = 0.0f;
+    state.fbSig[c] = 0.0f;
 }
 
 inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Staged* staged, const Shared& shared)
@@ -50,9 +49,10 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
     using dsp::splat;
     const float sampleRate = shared.sampleRate;
 
-    // Three passes, each sample in the order of the chain: the envelope and
-    // the sweep in octaves; the base-2 powers back to back; then the ring
-    // modulator's phase and the tangents and sines, back to back.
+    // Three passes, each sample in the order of the chain: the envelope, the
+    // feedback delay and the sweep in octaves; the base-2 powers back to
+    // back; then the ring modulator's phase and the tangents and sines, back
+    // to back.
     Pair oct[chunkSize];
     for (int i = from; i < to; ++i)
     {
@@ -60,9 +60,14 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
         const Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
         staged[i].env = dsp::follow (env, xin, 0.01f, 0.0005f);
 
+        // Feedback tap: "fbtime" in samples, wobbled by up to 2 % at full jitter.
+        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
+        const float d0 = (v[pFbtime] * 0.001f) * sampleRate;
+        const Pair d = ((0.02f * lfo) * v[pJitter] + 1.0f) * d0;
+        staged[i].delay = d < 2.0f ? splat (2.0f) : dsp::min (splat (0.49f * sampleRate), d);
+
         // Cutoff modulation in octaves: LFO sweep (6 octaves at full depth and
         // sweep) plus the envelope's squelch (24 octaves per unit of envelope).
-        const Pair lfo = dsp::pair (c.lfoLeft[i], c.lfoRight[i]);
         oct[i] = ((lfo * v[pDepth]) * v[pSweep]) * 6.0f + (env * v[pSquelch]) * 24.0f;
     }
 
@@ -149,12 +154,23 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
         }
     }
 
+    // The resonator's cutoff often sits at its 9 kHz limit, sample after
+    // sample, and the tangent of the same argument is the same float.
     Pair value[numCalls][chunkSize];
-    for (int k = filter1At; k < numCalls; ++k)
+    const auto tan = [] (float w) { return std::tan (w); };
+    for (const int k : { filter1At, filter2At, warpAt })
         for (int i = from; i < to; ++i)
             if (on[k][i])
                 for (int lane = 0; lane < 2; ++lane)
-                    value[k][i][lane] = k == ringAt ? std::sin (angle[k][i][lane]) : std::tan (angle[k][i][lane]);
+                    value[k][i][lane] = tan (angle[k][i][lane]);
+    for (int i = from; i < to; ++i)
+        if (on[squeakAt][i])
+            for (int lane = 0; lane < 2; ++lane)
+                value[squeakAt][i][lane] = squeakTangent[lane].get (angle[squeakAt][i][lane], tan);
+    for (int i = from; i < to; ++i)
+        if (on[ringAt][i])
+            for (int lane = 0; lane < 2; ++lane)
+                value[ringAt][i][lane] = std::sin (angle[ringAt][i][lane]);
 
     for (int i = from; i < to; ++i)
     {
@@ -170,68 +186,69 @@ inline void TamselEngine::Channel::front (const Chunk& c, int from, int to, Stag
     }
 }
 
-inline dsp::Pair TamselEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+inline dsp::Pair TamselEngine::Channel::feed (const float* v, dsp::Pair xin, dsp::Pair tap, const Shared& shared)
 {
     using dsp::Pair;
     using dsp::softClip;
-    using dsp::splat;
-    const float* v = in.v;
-    const float sampleRate = shared.sampleRate;
-
-    const Pair xin = in.x * v[pInput];
-
-    // Feedback tap: "fbtime" in samples, wobbled by up to 2 % at full jitter.
-    const float d0 = (v[pFbtime] * 0.001f) * sampleRate;
-    Pair d = ((0.02f * in.lfo) * v[pJitter] + 1.0f) * d0;
-    d = d < 2.0f ? splat (2.0f) : dsp::min (splat (0.49f * sampleRate), d);
-    const Pair tap = dsp::pair (delay[0].read (d[0]), delay[1].read (d[1]));
 
     // Damping: "damp" 0 gives a coefficient of 0.98, 1 gives 0.05.
-    fbLowpass = (tap - fbLowpass) * ((1.0f - v[pDamp]) * 0.93f + 0.05f) + fbLowpass;
+    State& s = state;
+    s.fbLowpass = (tap - s.fbLowpass) * ((1.0f - v[pDamp]) * 0.93f + 0.05f) + s.fbLowpass;
 
     float gain = (shared.respeak ? 1.08f : 1.0f) * (v[pFeedback] * 1.3f);
     gain = (shared.scream ? 1.1f : 1.0f) * gain;
 
     // A loop hot enough to sustain itself gets a whisper of noise so that it
     // can start from silence.
-    Pair t = fbLowpass;
+    Pair t = s.fbLowpass;
     if (gain > 0.95f)
-        t = t + dsp::pair (rng[0].uniform (-0.0001f, 0.0001f), rng[1].uniform (-0.0001f, 0.0001f));
-    fbSig = softClip (gain * t);
+        t = t + dsp::pair (s.rng[0].uniform (-0.0001f, 0.0001f), s.rng[1].uniform (-0.0001f, 0.0001f));
+    s.fbSig = softClip (gain * t);
 
-    const Pair u = fbSig + xin;
+    const Pair u = s.fbSig + xin;
     const Pair driven = softClip ((v[pDrive] * 14.0f + 1.0f) * u) / (v[pDrive] * 1.5f + 1.0f);
+    return softClip (driven * 0.8f) * 1.25f;
+}
 
-    const Pair in1 = softClip (driven * 0.8f) * 1.25f;
-    filter1.tick (in1, st.filter1.a1, st.filter1.a2, st.filter1.a3, splat (st.k1));
-    const Pair k2 = splat (st.k2);
-    filter2.tick (filter1.low, st.filter2.a1, st.filter2.a2, st.filter2.a3, k2);
+inline dsp::Pair TamselEngine::Channel::filters (const float* v, dsp::Pair in1, const Staged& st)
+{
+    using dsp::Pair;
+    State& s = state;
+    s.filter1.tick (in1, st.filter1.a1, st.filter1.a2, st.filter1.a3, dsp::splat (st.k1));
+    const Pair k2 = dsp::splat (st.k2);
+    s.filter2.tick (s.filter1.low, st.filter2.a1, st.filter2.a2, st.filter2.a3, k2);
 
     // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
-    const Pair bpN = (filter2.band * k2) * 1.6f;
+    const Pair bpN = (s.filter2.band * k2) * 1.6f;
     const float b = v[pBandpass];
-    Pair y;
     if (b < 0.5f)
-        y = (bpN - filter2.low) * (b + b) + filter2.low;
-    else
-        y = (filter2.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+        return (bpN - s.filter2.low) * (b + b) + s.filter2.low;
+    return (s.filter2.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+}
 
-    // Warp: four first-order all-passes with feedback.
-    const float warp = v[pWarp];
-    if (warp > 0.001f)
+inline dsp::Pair TamselEngine::Channel::warp (const float* v, dsp::Pair y, const Staged& st)
+{
+    // Four first-order all-passes with feedback.
+    const float amount = v[pWarp];
+    if (!(amount > 0.001f))
+        return y;
+    State& s = state;
+    const dsp::Pair a = st.allpassA;
+    dsp::Pair x = (amount * s.phaserFb) * 0.7f + y;
+    for (auto& stage : s.allpass)
     {
-        const Pair a = st.allpassA;
-        Pair x = (warp * phaserFb) * 0.7f + y;
-        for (auto& state : allpass)
-        {
-            const Pair out = a * x + state;
-            state = x - a * out;
-            x = out;
-        }
-        phaserFb = softClip (x);
-        y = (x - y) * warp + y;
+        const dsp::Pair out = a * x + stage;
+        stage = x - a * out;
+        x = out;
     }
+    s.phaserFb = dsp::softClip (x);
+    return (x - y) * amount + y;
+}
 
+inline dsp::Pair
+TamselEngine::Channel::ringAndSqueak (const float* v, dsp::Pair y, const Staged& st, const Shared& shared)
+{
+    using dsp::Pair;
     const float mutation = v[pMutation];
     if (mutation > 0.001f)
         y = (1.0f - mutation) * y + ((st.ringSin * y) * mutation) * 1.4f;
@@ -240,43 +257,153 @@ inline dsp::Pair TamselEngine::Channel::process (const Input& in, const Staged& 
     if (shared.scream || squeak > 0.001f)
     {
         // Scream drives the resonator 2.5 times harder and adds half of it.
+        State& s = state;
         const float h = shared.scream ? 2.5f : 1.0f;
         const float e = shared.scream ? 0.5f : 0.0f;
-        const Pair ks = splat (st.squeakK);
-        squeakFilter.tick (h * y, st.squeak.a1, st.squeak.a2, st.squeak.a3, ks);
-        squeakOut = softClip ((squeak * 40.0f + 8.0f) * (squeakFilter.band * ks));
-        y = y + ((e + squeak) * squeakOut) * 1.5f;
+        const Pair ks = dsp::splat (st.squeakK);
+        s.squeakFilter.tick (h * y, st.squeak.a1, st.squeak.a2, st.squeak.a3, ks);
+        s.squeakOut = dsp::softClip ((squeak * 40.0f + 8.0f) * (s.squeakFilter.band * ks));
+        y = y + ((e + squeak) * s.squeakOut) * 1.5f;
     }
+    return y;
+}
 
+inline dsp::Pair TamselEngine::Channel::twistAndMorph (const float* v, dsp::Pair y)
+{
     // Twist: an offset into the soft clipper, the offset's own image taken away.
     const float twist = v[pTwist];
     if (twist > 0.001f)
-        y = (softClip (y * (twist * 6.0f + 1.0f) + twist * 0.5f) - dsp::softClip (twist * 0.5f)) / (twist + 1.0f);
+        y = (dsp::softClip (y * (twist * 6.0f + 1.0f) + twist * 0.5f) - dsp::softClip (twist * 0.5f)) / (twist + 1.0f);
 
     // Morph: sine fold.
     const float morph = v[pMorph];
     if (morph > 0.001f)
     {
-        const Pair angle = (((morph * 7.0f + 1.0f) * y) * dsp::pi) * 0.5f;
+        const dsp::Pair angle = (((morph * 7.0f + 1.0f) * y) * dsp::pi) * 0.5f;
         y = y + (dsp::perLane (angle, [] (float w) { return std::sin (w); }) - y) * morph;
     }
+    return y;
+}
 
+inline dsp::Pair TamselEngine::Channel::pinch (const float* v, dsp::Pair y, float steps)
+{
     // Pinch: hold for 1..41 samples, quantise to 32768..4 steps per unit.
-    const float pinch = v[pPinch];
-    if (pinch > 0.001f)
-    {
-        const float hold = (pinch * pinch) * 40.0f + 1.0f;
-        pinchCount = pinchCount + 1.0f;
-        const auto due = pinchCount >= hold;
-        pinchCount = due ? pinchCount - hold : pinchCount;
-        pinchHeld = due ? y : pinchHeld;
-        const float s = in.pinchSteps;
-        const Pair z = dsp::perLane (pinchHeld * s, [] (float w) { return std::round (w); }) / s;
-        y = y + (z - y) * std::min (pinch * 1.5f, 1.0f);
-    }
+    const float amount = v[pPinch];
+    if (!(amount > 0.001f))
+        return y;
+    State& s = state;
+    const float hold = (amount * amount) * 40.0f + 1.0f;
+    s.pinchCount = s.pinchCount + 1.0f;
+    const auto due = s.pinchCount >= hold;
+    s.pinchCount = due ? s.pinchCount - hold : s.pinchCount;
+    s.pinchHeld = due ? y : s.pinchHeld;
+    const dsp::Pair z = dsp::perLane (s.pinchHeld * steps, [] (float w) { return std::round (w); }) / steps;
+    return y + (z - y) * std::min (amount * 1.5f, 1.0f);
+}
 
+inline dsp::Pair TamselEngine::Channel::close (dsp::Pair y)
+{
     // The whole processed signal feeds back; never a NaN.
-    delay[0].write (y[0]);
-    delay[1].write (y[1]);
-    return dc.process (y);
+    delay.write (y);
+    return state.dc.process (y);
+}
+
+inline dsp::Pair TamselEngine::Channel::process (const Input& in, const Staged& st, const Shared& shared)
+{
+    const float* v = in.v;
+    const dsp::Pair xin = in.x * v[pInput];
+    const dsp::Pair tap = delay.read (st.delay);
+    dsp::Pair y = filters (v, feed (v, xin, tap, shared), st);
+    y = warp (v, y, st);
+    y = ringAndSqueak (v, y, st, shared);
+    y = twistAndMorph (v, y);
+    return close (pinch (v, y, in.pinchSteps));
+}
+
+inline bool TamselEngine::Channel::tapsBeforeChunk (const Staged* staged, int count) const
+{
+    // A read at d samples behind touches the two samples around d, plus one
+    // for the rounding of the read position; it must not reach a sample
+    // that the chunk writes, nor go round the line into one.
+    for (int c = 0; c < 2; ++c)
+    {
+        const float shortest = static_cast<float> (count + 4);
+        const float longest = static_cast<float> (delay.length() - count - 6);
+        for (int i = 0; i < count; ++i)
+        {
+            const float d = staged[i].delay[c];
+            if (!(d >= shortest && d <= longest)) // a NaN fails too
+                return false;
+        }
+    }
+    return true;
+}
+
+inline bool TamselEngine::Channel::processChunk (const Chunk& c,
+                                                 int count,
+                                                 const Staged* staged,
+                                                 const Shared& shared,
+                                                 Out* out,
+                                                 float& squeakPeak,
+                                                 float& feedbackPeak)
+{
+    if (c.steady)
+        return runChunk<true> (c, count, staged, shared, out, squeakPeak, feedbackPeak);
+    return runChunk<false> (c, count, staged, shared, out, squeakPeak, feedbackPeak);
+}
+
+template<bool steady>
+bool TamselEngine::Channel::runChunk (const Chunk& c,
+                                      int count,
+                                      const Staged* staged,
+                                      const Shared& shared,
+                                      Out* out,
+                                      float& squeakPeak,
+                                      float& feedbackPeak)
+{
+    // While the controls stand still, one copy of them serves every sample,
+    // and what follows from them alone is worked out once for the chunk.
+    float held[numParams];
+    if (steady)
+        std::memcpy (held, c.v[0], sizeof held);
+    const auto valuesAt = [&] (int i) -> const float* { return steady ? held : c.v[i]; };
+
+    // Each stage over the whole chunk before the next: within a stage, what
+    // one sample hands to the next is short (a filter state, the phaser's
+    // feedback), so the samples' longer chains overlap. The feedback taps
+    // all reach back before the chunk, so they are read before anything of
+    // the chunk is written.
+    dsp::Pair y[chunkSize];
+    const int start = delay.writePos;
+    const int n = delay.length();
+    for (int i = 0; i < count; ++i)
+    {
+        const float* v = valuesAt (i);
+        const dsp::Pair xin = dsp::pair (c.left[i], c.right[i]) * v[pInput];
+        const dsp::Pair tap = delay.readAt (start + i < n ? start + i : start + i - n, staged[i].delay);
+        out[i].xin = xin;
+        y[i] = feed (v, xin, tap, shared);
+        feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (state.fbSig)));
+    }
+    for (int i = 0; i < count; ++i)
+        y[i] = filters (valuesAt (i), y[i], staged[i]);
+    for (int i = 0; i < count; ++i)
+        y[i] = warp (valuesAt (i), y[i], staged[i]);
+    for (int i = 0; i < count; ++i)
+    {
+        y[i] = ringAndSqueak (valuesAt (i), y[i], staged[i], shared);
+        squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (state.squeakOut)));
+    }
+    for (int i = 0; i < count; ++i)
+        y[i] = twistAndMorph (valuesAt (i), y[i]);
+    for (int i = 0; i < count; ++i)
+    {
+        const dsp::Pair wet = close (pinch (valuesAt (i), y[i], c.pinchSteps[steady ? 0 : i]));
+        out[i].wet = wet;
+        const dsp::Pair xin = out[i].xin;
+        if (dsp::isNonFinite (wet[0]) || dsp::isNonFinite (wet[1]) || dsp::isNonFinite (xin[0]) ||
+            dsp::isNonFinite (xin[1]))
+            return false;
+    }
+    return true;
 }

@@ -27,11 +27,12 @@ TamselEngine::Inspection TamselEngine::inspect() const
 {
     auto channelState = [this] (int c)
     {
-        const auto& line = channels.delay[c];
+        const auto& line = channels.delay;
         const int n = line.length();
-        const float last = n > 0 ? line.line[static_cast<size_t> ((line.writePos + n - 1) % n)] : 0.0f;
+        const float last = n > 0 ? line.at ((line.writePos + n - 1) % n, c) : 0.0f;
+        const auto& state = channels.state;
         return Inspection::ChannelState {
-            n, line.writePos, last, channels.pinchHeld[c], channels.squeakOut[c], channels.fbSig[c], channels.env[c]
+            n, line.writePos, last, state.pinchHeld[c], state.squeakOut[c], state.fbSig[c], channels.env[c]
         };
     };
     return { lfo.phase, lastLfoL, lastLfoR, channelState (0), channelState (1) };
@@ -48,12 +49,18 @@ void TamselEngine::stage()
 {
     const int count = chunkLength;
 
+    // The LFO's phases, with the sample-and-hold values of each sample; then
+    // the sines, where the shape takes them, in a loop of calls alone; then
+    // the values.
+    float jitterMod[chunkSize];
+    dsp::Lfo::Held held[chunkSize];
     for (int i = 0; i < count; ++i)
     {
         const float* v = row (i);
-        const float jitterMod = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
-        lfoAt[0][i] = lfo.value (0.0f, v[pShape], jitterMod);
-        lfoAt[1][i] = lfo.value (0.5f * v[pSpread], v[pShape], jitterMod);
+        jitterMod[i] = lfo.advance (v[pSpeed], v[pJitter], sampleRate);
+        lfoAt[0][i] = lfo.phaseAt (0.0f);
+        lfoAt[1][i] = lfo.phaseAt (0.5f * v[pSpread]);
+        held[i] = lfo.held();
 
         // The quantiser's steps depend on "pinch" alone: worked out again
         // only when its smoothed value moves.
@@ -62,14 +69,23 @@ void TamselEngine::stage()
             pinchAt[i] = pinchSteps.get (pinch, [] (float p) { return dsp::exp2 (p * -13.0f + 15.0f); });
     }
 
+    float sine[2][chunkSize];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            sine[c][i] = dsp::Lfo::needsSine (row (i)[pShape]) ? std::sin (dsp::twoPi * lfoAt[c][i]) : 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < count; ++i)
+            lfoAt[c][i] = dsp::Lfo::valueAt (lfoAt[c][i], row (i)[pShape], jitterMod[i], sine[c][i], held[i]);
+
     stageFrom (0);
 }
 
-void TamselEngine::stageFrom (int from)
+TamselEngine::Channel::Chunk TamselEngine::chunk() const
 {
-    channels.front (
-        { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1] }, from, chunkLength, staged, shared);
+    return { chunkInput[0], chunkInput[1], chunkRows(), lfoAt[0], lfoAt[1], pinchAt, chunkSteady() };
 }
+
+void TamselEngine::stageFrom (int from) { channels.front (chunk(), from, chunkLength, staged, shared); }
 
 float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
 {
@@ -93,7 +109,11 @@ float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
         channels.ringPhase[other] = staged[i].ringPhase[other];
         stageFrom (i + 1);
     }
+    return output (wet, xin, v);
+}
 
+float TamselEngine::output (float wet, float xin, const float* v)
+{
     // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
     // mix would come out as a full-scale click: such a sample is silent, as is
     // one that the gains or the ceiling make non-finite.
@@ -102,19 +122,64 @@ float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
     return dsp::isNonFinite (mixed) || dsp::isNonFinite (out) ? 0.0f : out;
 }
 
+void TamselEngine::processChunk()
+{
+    if (!processStaged())
+        for (int i = 0; i < chunkLength; ++i)
+            processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    lastLfoL = lfoAt[0][chunkLength - 1];
+    lastLfoR = lfoAt[1][chunkLength - 1];
+}
+
+bool TamselEngine::processStaged()
+{
+    const int count = chunkLength;
+    if (!channels.tapsBeforeChunk (staged, count))
+        return false;
+
+    // A non-finite sample clears its channel there, and the rest of the
+    // chunk must come from the cleared state: then the chunk runs again
+    // sample by sample, from the state it started with. The taps reach back
+    // before the chunk, so what the chunk wrote into the lines is not read
+    // before it is written again.
+    const Channel::State saved = channels.state;
+    const int savedPos = channels.delay.writePos;
+    float squeak = 0.0f;
+    float feedback = 0.0f;
+    if (!channels.processChunk (chunk(), count, staged, shared, wetAt, squeak, feedback))
+    {
+        channels.state = saved;
+        channels.delay.writePos = savedPos;
+        return false;
+    }
+
+    // The meters follow the left channel only.
+    squeakPeak = std::max (squeakPeak, squeak);
+    feedbackPeak = std::max (feedbackPeak, feedback);
+    for (int i = 0; i < count; ++i)
+    {
+        // output() for both channels.
+        const float* v = row (i);
+        const dsp::Pair mixed = dsp::mixAndGain (wetAt[i].wet, wetAt[i].xin, v[pMix], v[pOutput]);
+        const dsp::Pair out = dsp::ceilingClip (mixed, v[pCeiling]);
+        const dsp::Pair heard = (dsp::nonFinite (mixed) | dsp::nonFinite (out)) ? dsp::splat (0.0f) : out;
+        chunkOutput[0][i] = dsp::leftOf (heard);
+        chunkOutput[1][i] = dsp::rightOf (heard);
+    }
+    return true;
+}
+
 void TamselEngine::processSample (int i, float& l, float& r)
 {
     const float* v = row (i);
-    const Channel::Input in { dsp::pair (l, r), v, dsp::pair (lfoAt[0][i], lfoAt[1][i]), pinchAt[i] };
+    const Channel::Input in { dsp::pair (l, r), v, pinchAt[i] };
     const dsp::Pair wet = channels.process (in, staged[i], shared);
     l = finish (i, 0, l, v, dsp::leftOf (wet));
     r = finish (i, 1, r, v, dsp::rightOf (wet));
-    lastLfoL = lfoAt[0][i];
-    lastLfoR = lfoAt[1][i];
 
     // The meters follow the left channel only.
-    squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.squeakOut)));
-    feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (channels.fbSig)));
+    squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.state.squeakOut)));
+    feedbackPeak = std::max (feedbackPeak, std::abs (dsp::leftOf (channels.state.fbSig)));
 }
 
 void TamselEngine::traceValues (int i, float& lfoPoint, float& modPoint) const

@@ -71,45 +71,48 @@ public:
     };
 
     /** The signal chain of both channels, input gain up to the DC blocker;
-        the engine adds the output stage and the non-finite guard. Per
-        sample, in two steps: front() runs, for one channel, the part that
-        never depends on the channel's own output (the envelope, the cutoffs
-        with their base-2 powers and tangents, the phaser coefficient, the
-        ring modulator's sine), which the engine stages a chunk ahead;
-        process() runs the rest for both channels side by side (dsp::Pair:
-        lane 0 left, lane 1 right), from the feedback tap to the DC blocker.
-        A channel clears on its own (clear (c)). Defined in
-        core/TamselChannel.h. */
+        the engine adds the output stage and the non-finite guard. In two
+        steps: front() runs, for a chunk, the part that never depends on the
+        channels' own output (the envelope, the feedback delay times, the
+        cutoffs with their base-2 powers and tangents, the phaser coefficient,
+        the ring modulator's sine), which the engine stages a chunk ahead;
+        then the rest, from the feedback tap to the DC blocker, for both
+        channels side by side (dsp::Pair: lane 0 left, lane 1 right), either
+        sample by sample (process()) or stage by stage over the whole chunk
+        (processChunk()), which gives the same bits when every feedback tap of
+        the chunk reaches back before it. A channel clears on its own
+        (clear (c)). Defined in core/TamselChannel.h. */
     class Channel
     {
     public:
         /** One sample's inputs to process(): x each channel's input as
-            received, v the smoothed values, lfo each channel's LFO value in
-            [-1, 1], and the quantiser's steps per unit (2^(15 - 13 pinch),
-            read only while "pinch" is on). */
+            received, v the smoothed values and the quantiser's steps per
+            unit (2^(15 - 13 pinch), read only while "pinch" is on). */
         struct Input
         {
             dsp::Pair x;
             const float* v;
-            dsp::Pair lfo;
             float pinchSteps;
         };
 
-        /** What front() hands to process(): each channel's envelope and ring
-            phase after this sample, the coefficients of the two filters and
-            the resonator (a1..a3 per channel, the damping k shared), the
-            phaser's all-pass coefficient and the ring modulator's sine. A
-            stage that is off leaves its values unused. */
+        /** What front() hands on: each channel's envelope and ring phase
+            after this sample and its feedback delay in samples, the
+            coefficients of the two filters and the resonator (a1..a3 per
+            channel, the damping k shared), the phaser's all-pass coefficient
+            and the ring modulator's sine. A stage that is off leaves its
+            values unused. */
         struct Staged
         {
-            dsp::Pair env, ringPhase;
+            dsp::Pair env, ringPhase, delay;
             dsp::SvfPairCoefficients filter1, filter2, squeak;
             float k1, k2, squeakK;
             dsp::Pair allpassA, ringSin;
         };
 
-        /** A chunk's inputs to front(), one entry per sample: each channel's
-            input as received and LFO value, v the smoothed values. */
+        /** A chunk's inputs, one entry per sample: each channel's input as
+            received and LFO value, v the smoothed values, and the
+            quantiser's steps (processChunk() only); steady when every
+            sample's smoothed values are the same. */
         struct Chunk
         {
             const float* left;
@@ -117,6 +120,33 @@ public:
             const Row* v;
             const float* lfoLeft;
             const float* lfoRight;
+            const float* pinchSteps;
+            bool steady;
+        };
+
+        /** The state the recurrent part carries from one sample to the next,
+            both channels side by side (the feedback lines aside). */
+        struct State
+        {
+            dsp::SvfPair filter1;      ///< cutoff from "cutoff1"
+            dsp::SvfPair filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
+            dsp::SvfPair squeakFilter; ///< the squeak resonator
+            dsp::Pair allpass[4] {};   ///< phaser stage states
+            dsp::Pair phaserFb {};     ///< soft-clipped last phaser stage output
+            dsp::Pair fbLowpass {};
+            dsp::DcPair dc;         ///< before the output stage
+            dsp::Pair pinchHeld {}; ///< value held by the pinch sample-and-hold
+            dsp::Pair pinchCount {};
+            dsp::Pair squeakOut {};                               ///< last resonator output (squeakPeak)
+            dsp::Pair fbSig {};                                   ///< last feedback signal (feedbackPeak)
+            dsp::Rng rng[2] { dsp::Rng { 99 }, dsp::Rng { 99 } }; ///< noise that keeps a hot feedback loop alive
+        };
+
+        /** What processChunk() hands back per sample: the DC-blocked
+            signals, which may be non-finite, and the gained inputs. */
+        struct Out
+        {
+            dsp::Pair wet, xin;
         };
 
         /** Message thread / prepare: new feedback lines of lengthSamples, all
@@ -132,30 +162,61 @@ public:
             never depends on the channels' own output, written to staged. */
         void front (const Chunk& chunk, int from, int to, Staged* staged, const Shared& shared);
 
-        /** The rest of the sample for both channels; returns the DC-blocked
+        /** The rest of one sample for both channels; returns the DC-blocked
             signals, which may be non-finite (the engine's guard decides). */
         dsp::Pair process (const Input& in, const Staged& st, const Shared& shared);
+
+        /** Whether processChunk() may run the count samples: every feedback
+            tap reaches back before the chunk (and not round into it), so that
+            no sample reads what another sample of the chunk writes. */
+        bool tapsBeforeChunk (const Staged* staged, int count) const;
+
+        /** The count samples of the chunk, stage by stage: the same as
+            process() sample after sample when tapsBeforeChunk(). Writes each
+            sample's signals to out and the chunk's largest left squeak and
+            feedback magnitudes to the two peaks; returns false as soon as a
+            sample's signal or gained input is non-finite, the state then
+            being that of the samples run so far, which the caller puts back
+            from a copy of `state` and the write positions. */
+        bool processChunk (const Chunk& chunk,
+                           int count,
+                           const Staged* staged,
+                           const Shared& shared,
+                           Out* out,
+                           float& squeakPeak,
+                           float& feedbackPeak);
 
         // The front end's state, both channels side by side.
         dsp::Pair env {};       ///< envelope of the gained input
         dsp::Pair ringPhase {}; ///< ring modulator phase, [0, 1)
 
-        // Per channel: the feedback line and its noise.
-        dsp::DelayLine delay[2];                              ///< feedback line; half a second
-        dsp::Rng rng[2] { dsp::Rng { 99 }, dsp::Rng { 99 } }; ///< noise that keeps a hot feedback loop alive
+        /** The resonator's last tangent per channel and the angle it was
+            taken of. */
+        dsp::CachedCoefficient squeakTangent[2];
 
-        // Both channels side by side.
-        dsp::SvfPair filter1;      ///< cutoff from "cutoff1"
-        dsp::SvfPair filter2;      ///< fed with filter1's low-pass; cutoff from "cutoff2"
-        dsp::SvfPair squeakFilter; ///< the squeak resonator
-        dsp::Pair allpass[4] {};   ///< phaser stage states
-        dsp::Pair phaserFb {};     ///< soft-clipped last phaser stage output
-        dsp::Pair fbLowpass {};
-        dsp::DcPair dc;         ///< before the output stage
-        dsp::Pair pinchHeld {}; ///< value held by the pinch sample-and-hold
-        dsp::Pair pinchCount {};
-        dsp::Pair squeakOut {}; ///< last resonator output (squeakPeak)
-        dsp::Pair fbSig {};     ///< last feedback signal (feedbackPeak)
+        State state;
+        dsp::DelayPair delay; ///< the channels' feedback lines; half a second
+
+    private:
+        // The recurrent part's stages, one sample each, in the order of the
+        // chain; process() runs them one after the other, processChunk() each
+        // over the whole chunk.
+        dsp::Pair feed (const float* v, dsp::Pair xin, dsp::Pair tap, const Shared& shared);
+        dsp::Pair filters (const float* v, dsp::Pair in1, const Staged& st);
+        dsp::Pair warp (const float* v, dsp::Pair y, const Staged& st);
+        dsp::Pair ringAndSqueak (const float* v, dsp::Pair y, const Staged& st, const Shared& shared);
+        dsp::Pair twistAndMorph (const float* v, dsp::Pair y);
+        dsp::Pair pinch (const float* v, dsp::Pair y, float steps);
+        dsp::Pair close (dsp::Pair y);
+
+        template<bool steady>
+        bool runChunk (const Chunk& chunk,
+                       int count,
+                       const Staged* staged,
+                       const Shared& shared,
+                       Out* out,
+                       float& squeakPeak,
+                       float& feedbackPeak);
     };
 
     void prepare (double sampleRate, int blockSize) override;
@@ -184,24 +245,41 @@ private:
     // Called by the frame's block skeleton.
     void beginBlock();
     void stage();
-    void processSample (int i, float& left, float& right);
+    void processChunk();
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
 
+    /** Sample i of the chunk, in place. */
+    void processSample (int i, float& left, float& right);
+
     /** Runs both channels' front ends from sample `from` to the chunk's end. */
     void stageFrom (int from);
+
+    /** The chunk's inputs to the channels. */
+    Channel::Chunk chunk() const;
+
+    /** The whole chunk stage by stage; false when it has to run sample by
+        sample instead (taps inside the chunk, or a non-finite signal), the
+        state then being as before. */
+    bool processStaged();
 
     /** The output stage and the guard: a non-finite signal clears the
         channel, which passes its dry signal for this sample and stages the
         rest of the chunk again from the cleared state. */
     float finish (int i, int c, float x, const float* v, float wet);
 
+    /** The output stage of one channel's signal and gained input: silent
+        where the mix or the clipped result is not finite. */
+    static float output (float wet, float xin, const float* v);
+
     Channel channels; // both
     Shared shared { 44100.0f, false, false };
 
-    // The chunk being processed: the quantiser's steps and the staged front ends.
+    // The chunk being processed: the quantiser's steps, the staged front ends
+    // and what the channels hand to the output stage.
     float pinchAt[chunkSize] {};
     Channel::Staged staged[chunkSize] {};
+    Channel::Out wetAt[chunkSize] {};
     float lastLfoL = 0.0f;
     float lastLfoR = 0.0f;
 

@@ -73,7 +73,16 @@ void VorskEngine::stage()
     stageChannels (0);
 }
 
-void VorskEngine::processSample (int i, float& l, float& r)
+void VorskEngine::processChunk()
+{
+    if (!processStaged())
+        for (int i = 0; i < chunkLength; ++i)
+            processSample (i, chunkOutput[0][i], chunkOutput[1][i]);
+    lastLfoL = lfoAt[0][chunkLength - 1];
+    lastLfoR = lfoAt[1][chunkLength - 1];
+}
+
+float VorskEngine::compressorGain (int i)
 {
     const float* v = row (i);
     const float rate = sampleRate;
@@ -94,30 +103,88 @@ void VorskEngine::processSample (int i, float& l, float& r)
     const float threshold = vd::thresholdDb (v[pSquash], v[pVorsk], v[pPressure], lfoAt[0][i]);
     const float slope = vd::slope (vd::ratio (v[pSquash], v[pVorsk]));
     const float gr = vd::gainReductionDb (level - threshold, slope);
-    const float gain = dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
+    grAt[i] = gr;
+    return dsp::dbToGain (vd::makeupDb (threshold, slope) - gr, -100.0f);
+}
 
-    const dsp::Pair post = channels.process ({ staged[i] * gain, v }, shared);
-    float postL = dsp::leftOf (post);
-    float postR = dsp::rightOf (post);
-
+dsp::Pair VorskEngine::limitAndMix (int i, dsp::Pair post, float inL, float inR, dsp::Pair& mixed)
+{
+    const float* v = row (i);
     if (limiterOn)
     {
-        const float p = std::max (std::abs (postL), std::abs (postR));
+        const float p = std::max (std::abs (dsp::leftOf (post)), std::abs (dsp::rightOf (post)));
         limiterGain = vd::limiterStep (limiterGain, vd::limiterTarget (p, v[pCeiling]), limiterRelease);
-        postL = postL * limiterGain;
-        postR = postR * limiterGain;
+        post = post * limiterGain;
     }
 
-    const float mixedL = dsp::mixAndGain (postL, l * v[pInput], v[pMix], v[pOutput]);
-    const float mixedR = dsp::mixAndGain (postR, r * v[pInput], v[pMix], v[pOutput]);
-    l = dsp::ceilingClip (mixedL, v[pCeiling]);
-    r = dsp::ceilingClip (mixedR, v[pCeiling]);
+    mixed = dsp::mixAndGain (post, dsp::pair (inL, inR) * v[pInput], v[pMix], v[pOutput]);
+    return dsp::ceilingClip (mixed, v[pCeiling]);
+}
 
+bool VorskEngine::isBad (dsp::Pair out, dsp::Pair mixed)
+{
     // The ceiling's clipper turns NaN into its positive limit, so the guard
     // also looks at what goes into it: a NaN or infinity in the wet or dry
-    // signal would otherwise leave the channel state poisoned for good. The
-    // rest of the chunk is staged again from the cleared channels.
-    if (dsp::isNonFinite (l) || dsp::isNonFinite (r) || dsp::isNonFinite (mixedL) || dsp::isNonFinite (mixedR))
+    // signal would otherwise leave the channel state poisoned for good.
+    return dsp::eitherNonFinite (out) || dsp::eitherNonFinite (mixed);
+}
+
+bool VorskEngine::processStaged()
+{
+    // A non-finite sample resets the engine there, and the rest of the chunk
+    // must come from the cleared state: then the chunk runs again sample by
+    // sample, from the state it started with.
+    const int count = chunkLength;
+    const Channel saved = channels;
+    const float savedDetector = detector;
+    const float savedLimiterGain = limiterGain;
+
+    // The compressor over the whole chunk, then the second halves, then the
+    // limiter and the output stage: within each, what one sample hands to
+    // the next is short, so the samples' longer chains overlap.
+    float gain[chunkSize];
+    for (int i = 0; i < count; ++i)
+        gain[i] = compressorGain (i);
+    dsp::Pair post[chunkSize];
+    for (int i = 0; i < count; ++i)
+        post[i] = channels.process ({ staged[i] * gain[i], row (i) }, shared);
+    for (int i = 0; i < count; ++i)
+    {
+        dsp::Pair mixed;
+        post[i] = limitAndMix (i, post[i], chunkInput[0][i], chunkInput[1][i], mixed);
+        if (isBad (post[i], mixed))
+        {
+            channels = saved;
+            detector = savedDetector;
+            limiterGain = savedLimiterGain;
+            return false;
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        chunkOutput[0][i] = dsp::leftOf (post[i]);
+        chunkOutput[1][i] = dsp::rightOf (post[i]);
+    }
+
+    // Without reduction the gain is exactly 1, which cannot lower the minimum.
+    for (int i = 0; i < count; ++i)
+        if (grAt[i] > 0.0f)
+            meterMin = std::min (meterMin, vd::reductionGain (grAt[i]));
+    return true;
+}
+
+void VorskEngine::processSample (int i, float& l, float& r)
+{
+    const float gain = compressorGain (i);
+    const dsp::Pair post = channels.process ({ staged[i] * gain, row (i) }, shared);
+    dsp::Pair mixed;
+    const dsp::Pair out = limitAndMix (i, post, l, r, mixed);
+    l = dsp::leftOf (out);
+    r = dsp::rightOf (out);
+
+    // The rest of the chunk is staged again from the cleared channels.
+    if (isBad (out, mixed))
     {
         reset();
         l = 0.0f;
@@ -126,19 +193,16 @@ void VorskEngine::processSample (int i, float& l, float& r)
     }
 
     // Without reduction the gain is exactly 1, which cannot lower the minimum.
+    const float gr = grAt[i];
     if (gr > 0.0f)
         meterMin = std::min (meterMin, vd::reductionGain (gr));
-
-    lastLfoL = lfoAt[0][i];
-    lastLfoR = lfoAt[1][i];
-    lastGrDb = gr;
 }
 
 void VorskEngine::traceValues (int i, float& lfoPoint, float& modPoint) const
 {
     const float* v = row (i);
     lfoPoint = v[pDepth] * lfoAt[0][i];
-    modPoint = std::clamp (v[pPressure] * lfoAt[0][i] + lastGrDb / -24.0f, -1.0f, 1.0f);
+    modPoint = std::clamp (v[pPressure] * lfoAt[0][i] + grAt[i] / -24.0f, -1.0f, 1.0f);
 }
 
 void VorskEngine::publishBlock() { readout.engineMeter.exchange (meterMin); }

@@ -164,9 +164,30 @@ private:
     // Called by the frame's block skeleton.
     void beginBlock();
     void stage();
-    void processSample (int i, float& left, float& right);
+    void processChunk();
     void traceValues (int i, float& lfoPoint, float& modPoint) const;
     void publishBlock();
+
+    /** Sample i of the chunk, in place. */
+    void processSample (int i, float& left, float& right);
+
+    /** The whole chunk stage by stage; false when a sample turns out
+        non-finite, the state then being as before, and the chunk has to run
+        sample by sample instead. */
+    bool processStaged();
+
+    /** Sample i's compressor gain (its reduction in dB to grAt), the
+        detector moved on. */
+    float compressorGain (int i);
+
+    /** Sample i's limiter (while on) and output stage, from the second
+        halves' signals and the channels' inputs as received; mixed gets what
+        went into the ceiling's clipper. */
+    dsp::Pair limitAndMix (int i, dsp::Pair post, float inL, float inR, dsp::Pair& mixed);
+
+    /** The guard: a non-finite output, or a non-finite signal into the
+        ceiling's clipper. */
+    static bool isBad (dsp::Pair out, dsp::Pair mixed);
 
     void prepareCoefficients();
 
@@ -196,8 +217,10 @@ private:
     bool limiterOn = false;
     float meterMin = 1.0f;
 
-    // The last sample's values, for the traces and inspection.
+    // Each sample's gain reduction in dB, for the traces.
+    float grAt[chunkSize] {};
+
+    // The last sample's LFO values, for inspection.
     float lastLfoL = 0.0f;
     float lastLfoR = 0.0f;
-    float lastGrDb = 0.0f;
 };

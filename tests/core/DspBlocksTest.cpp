@@ -3,11 +3,14 @@
 #include "core/Lfo.h"
 #include "core/Rng.h"
 #include "core/Shaping.h"
+#include "core/StereoPair.h"
 #include "core/Svf.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -195,5 +198,80 @@ TEST (DelayLine, InterpolatedReadAndItsLimits)
     EXPECT_EQ (line.read (1.0f), 0.0f);
     EXPECT_EQ (line.read (2.0f), 0.0f);
     EXPECT_EQ (line.length(), 100);
+}
+
+TEST (StereoPair, OutputStageAndGuardMatchTheScalarOnesLaneByLane)
+{
+    struct Case
+    {
+        float wet, dry, mix, out, ceiling;
+    };
+    const Case cases[] = {
+        { 0.3f, -0.2f, 0.7f, 1.0f, 0.97f },    { 5.0f, 0.1f, 1.0f, 2.0f, 0.01f }, { -8.0f, 0.5f, 0.5f, 1.0f, 1.0f },
+        { nan, 0.2f, 1.0f, 1.0f, 1.0f },       { inf, 0.2f, 1.0f, 1.0f, 1.0f },   { 0.2f, -inf, 0.3f, 1.0f, 1.0f },
+        { 0.2f, 0.1f, 1.0f, 1.0f, nan },       { 0.2f, 0.1f, 1.0f, inf, 0.5f },   { 0.0f, 0.0f, 1.0f, inf, 0.5f },
+        { 1.0e30f, 1.0f, 1.0f, 1.0e30f, inf }, { -inf, 0.1f, 1.0f, 1.0f, 1.0f },
+    };
+    auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.wet << " " << c.dry << " " << c.out << " " << c.ceiling);
+        // The case in the left lane, and in the right one against something plain.
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const dsp::Pair wet = lane == 0 ? dsp::pair (c.wet, 0.1f) : dsp::pair (0.1f, c.wet);
+            const dsp::Pair dry = lane == 0 ? dsp::pair (c.dry, 0.2f) : dsp::pair (0.2f, c.dry);
+            const dsp::Pair mixed = dsp::mixAndGain (wet, dry, c.mix, c.out);
+            const dsp::Pair clipped = dsp::ceilingClip (mixed, c.ceiling);
+            const float m = dsp::mixAndGain (c.wet, c.dry, c.mix, c.out);
+            const float o = dsp::ceilingClip (m, c.ceiling);
+            EXPECT_TRUE (sameBits (mixed[lane], m) || (std::isnan (mixed[lane]) && std::isnan (m)));
+            EXPECT_TRUE (sameBits (clipped[lane], o) || (std::isnan (clipped[lane]) && std::isnan (o)));
+            EXPECT_EQ (dsp::nonFinite (clipped)[lane] != 0, dsp::isNonFinite (o));
+            EXPECT_EQ (dsp::eitherNonFinite (mixed), dsp::isNonFinite (m) || dsp::isNonFinite (mixed[1 - lane]));
+        }
+    }
+}
+
+TEST (DelayPair, EachLaneIsADelayLine)
+{
+    // Two scalar lines and the pair, fed the same samples per channel, read
+    // with a different delay per channel: the same bits, round the end of the
+    // line, at the delay limits, with non-finite samples and delays, and after
+    // one channel is cleared.
+    constexpr int length = 37;
+    dsp::DelayLine left, right;
+    dsp::DelayPair both;
+    left.resize (length);
+    right.resize (length);
+    both.resize (length);
+    const float delays[] = { 1.0f, 0.25f, 2.5f, 17.125f, 33.9f, 34.0f, 36.0f, 1.0e9f, -3.0f, nan, inf, 5.000001f };
+    for (int step = 0; step < 200; ++step)
+    {
+        SCOPED_TRACE (step);
+        if (step == 120)
+        {
+            right.clear();
+            both.clear (1);
+        }
+        for (size_t k = 0; k < std::size (delays); ++k)
+        {
+            const float dl = delays[k];
+            const float dr = delays[(k + static_cast<size_t> (step)) % std::size (delays)];
+            const dsp::Pair read = both.read (dsp::pair (dl, dr));
+            ASSERT_EQ (read[0], left.read (dl)) << dl;
+            ASSERT_EQ (read[1], right.read (dr)) << dr;
+            const int ahead = (both.writePos + step) % length;
+            const dsp::Pair readAhead = both.readAt (ahead, dsp::pair (dl, dr));
+            ASSERT_EQ (readAhead[0], left.readAt (ahead, dl)) << dl;
+            ASSERT_EQ (readAhead[1], right.readAt (ahead, dr)) << dr;
+        }
+        const float x = std::sin (0.61f * static_cast<float> (step));
+        const float y = step % 17 == 3 ? nan : (step % 23 == 5 ? -inf : std::cos (0.29f * static_cast<float> (step)));
+        left.write (x);
+        right.write (y);
+        both.write (dsp::pair (x, y));
+        ASSERT_EQ (both.writePos, left.writePos);
+    }
 }
 } // namespace

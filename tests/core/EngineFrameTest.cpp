@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -28,17 +30,25 @@ public:
 
     void stage() {}
 
-    void processSample (int i, float& l, float& r)
+    void processChunk()
     {
-        const float* v = row (i);
-        l = dsp::outputStage (l * v[inputGain], l * v[inputGain], v[20], v[outputGain], v[ceilingGain]);
-        r = dsp::outputStage (r * v[inputGain], r * v[inputGain], v[20], v[outputGain], v[ceilingGain]);
-        ++samples;
+        for (int i = 0; i < chunkLength; ++i)
+        {
+            const float* v = row (i);
+            float& l = chunkOutput[0][i];
+            float& r = chunkOutput[1][i];
+            l = dsp::outputStage (l * v[inputGain], l * v[inputGain], v[20], v[outputGain], v[ceilingGain]);
+            r = dsp::outputStage (r * v[inputGain], r * v[inputGain], v[20], v[outputGain], v[ceilingGain]);
+            countAt[i] = ++samples;
+            if (keepRows)
+                rowsSeen.emplace_back (v, v + numParams);
+        }
     }
 
+    /** The number of samples processed up to and including sample i. */
     void traceValues (int i, float& lfoPoint, float& modPoint) const
     {
-        lfoPoint = static_cast<float> (samples);
+        lfoPoint = static_cast<float> (countAt[i]);
         modPoint = row (i)[7];
     }
 
@@ -49,6 +59,9 @@ public:
     int resets = 0;
     int blocks = 0;
     int samples = 0;
+    int countAt[chunkSize] {};
+    bool keepRows = false;
+    std::vector<std::vector<float>> rowsSeen; ///< every sample's smoothed values while keepRows
 };
 
 class EngineFrameTest : public ::testing::Test
@@ -199,5 +212,65 @@ TEST_F (EngineFrameTest, ScopeTakesTheMeanOfBothFinalOutputs)
                    (left[static_cast<size_t> (i)] + right[static_cast<size_t> (i)]) * 0.5f);
     EXPECT_EQ (engine.readout.scopePos.load(), 3);
     EXPECT_FLOAT_EQ (engine.readout.inPeak.load(), 0.6f);
+}
+
+TEST_F (EngineFrameTest, SmoothedValuesMatchPlainSteppingThroughSettlingMovesAndPriming)
+{
+    // The frame stops stepping once the smoother stands still; every sample's
+    // values must still be what stepping on would give, bit for bit, through
+    // settling for seconds, moves, a signed zero, a NaN and a new prepare.
+    struct Step
+    {
+        const char* id;
+        float raw;
+        int samples;
+        bool prepare;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Step steps[] = {
+        { "depth", 0.3f, 96000, false },   { "depth", 0.9f, 48000, false },  { "cutoff1", 300.0f, 1, false },
+        { "output", -6.0f, 70000, false }, { "depth", -0.0f, 30000, false }, { "depth", -0.0f, 5000, true },
+        { "speed", nan, 20000, false },    { "speed", 2.0f, 40000, false },  { "depth", 0.4f, 3, true },
+        { "depth", 0.4f, 60000, false },
+    };
+
+    engine.keepRows = true;
+    dsp::Smoother<ProbeEngine::numParams> plain;
+    const auto& defs = TamselEngine::paramDefs();
+    int block = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (::testing::Message() << s.id << " " << s.raw);
+        host.tree.getRawParameterValue (s.id)->store (s.raw);
+        if (s.prepare)
+        {
+            engine.prepare (48000.0, 512);
+            plain.primed = false;
+        }
+
+        float targets[ProbeEngine::numParams];
+        for (size_t p = 0; p < defs.size(); ++p)
+            targets[p] = host.tree.getRawParameterValue (defs[p].id)->load();
+        targets[24] = dsp::dbToGain (targets[24], -100.0f);
+        targets[25] = dsp::dbToGain (targets[25], -36.0f);
+        targets[26] = dsp::dbToGain (targets[26], -100.0f);
+        const float coeff = 1.0f - std::exp (-1.0f / (48000.0f * 0.03f));
+
+        // Blocks of uneven sizes, so that chunks end anywhere.
+        for (int done = 0; done < s.samples; ++block)
+        {
+            const int n = std::min (s.samples - done, 100 + (block * 37) % 700);
+            engine.rowsSeen.clear();
+            run (n);
+            ASSERT_EQ (engine.rowsSeen.size(), static_cast<size_t> (n));
+            for (int i = 0; i < n; ++i)
+            {
+                plain.step (targets, coeff);
+                ASSERT_EQ (std::memcmp (engine.rowsSeen[static_cast<size_t> (i)].data(), plain.v, sizeof plain.v), 0)
+                    << "sample " << done + i;
+            }
+            done += n;
+        }
+    }
 }
 } // namespace

@@ -331,78 +331,119 @@ std::vector<float> input (int n, uint32_t seed)
     return s;
 }
 
+/** A case for the engine against the model: rate, preset, settings on top,
+    samples, and where a bad sample (NaN or infinity) lands. */
+struct Case
+{
+    double rate;
+    int preset;
+    std::vector<std::pair<const char*, float>> settings;
+    int samples;
+    int badAt;
+};
+
+/** Engine and model on the same input in uneven blocks, with controls moving,
+    toggles flipping, a new rate, a panic and a bad sample on the way. */
+void matchesModel (const Case& c)
+{
+    EngineRig<GurrowEngine> rig (c.rate);
+    rig.applyPreset (c.preset);
+    for (const auto& [id, value] : c.settings)
+        rig.set (id, value);
+    ref::Engine model;
+    model.prepare (static_cast<float> (c.rate));
+
+    const int n = c.samples;
+    auto l = input (n, 1), r = input (n, 99);
+    // A bad sample resets the bottle and is silenced.
+    (c.preset % 2 == 0 ? l : r)[static_cast<size_t> (c.badAt)] = c.preset % 3 == 0 ? NAN : INFINITY;
+    auto ml = l, mr = r;
+    const auto& defs = GurrowEngine::paramDefs();
+    float raw[28];
+    int blockNo = 0;
+    for (int start = 0; start < n; ++blockNo)
+    {
+        const int count = std::min (300 + (blockNo % 5) * 97, n - start);
+        // Move some controls between blocks so the smoother glides.
+        if (blockNo == 20)
+        {
+            rig.set ("swirl", 0.9f);
+            rig.set ("gurgle", 0.8f);
+            rig.set ("spread", 1.0f);
+            rig.set ("echotime", 300.0f);
+        }
+        // Toggles flip at once, however slowly their smoothed values follow.
+        if (blockNo == 30)
+        {
+            rig.set ("pressurebtn", 1.0f - rig.host.tree.getRawParameterValue ("pressurebtn")->load());
+            rig.set ("scream", 1.0f - rig.host.tree.getRawParameterValue ("scream")->load());
+        }
+        for (size_t k = 0; k < 28; ++k)
+            raw[k] = rig.host.tree.getRawParameterValue (defs[k].id)->load();
+        // The host re-initialises at a new rate: new lines, the modulation runs on.
+        if (blockNo == 40)
+        {
+            rig.engine.prepare (c.rate * 2.0, 512);
+            model.prepare (static_cast<float> (c.rate * 2.0));
+        }
+        const bool panic = blockNo == 50;
+        if (panic)
+            rig.engine.resetPending.exchange (true);
+        rig.engine.process (l.data() + start, r.data() + start, count);
+        model.process (raw, panic, ml.data() + start, mr.data() + start, count);
+
+        const auto& ro = rig.engine.readout;
+        ASSERT_EQ (ro.inPeak.load(), model.inPeak) << "block " << blockNo;
+        ASSERT_EQ (ro.outPeak.load(), model.outPeak) << "block " << blockNo;
+        ASSERT_EQ (ro.engineMeter.load(), model.meter) << "block " << blockNo;
+        ASSERT_EQ (ro.hot.load(), model.hot) << "block " << blockNo;
+        start += count;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ (l[static_cast<size_t> (i)], ml[static_cast<size_t> (i)]) << "left " << i;
+        ASSERT_EQ (r[static_cast<size_t> (i)], mr[static_cast<size_t> (i)]) << "right " << i;
+    }
+    const auto& ro = rig.engine.readout;
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_EQ (ro.lfoTrace[i].load(), model.lfoTrace[static_cast<size_t> (i)]) << i;
+        ASSERT_EQ (ro.modTrace[i].load(), model.modTrace[static_cast<size_t> (i)]) << i;
+    }
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (ro.scope[i].load(), model.scope[static_cast<size_t> (i)]) << i;
+    EXPECT_EQ (ro.tracePos.load(), model.tracePos);
+    EXPECT_EQ (ro.scopePos.load(), model.scopePos);
+}
+
 TEST (GurrowReferenceTest, MatchesAPlainModelSampleForSample)
 {
     for (const double rate : { 44100.0, 48000.0 })
         for (int preset = 0; preset < static_cast<int> (GurrowEngine::presets().size()); ++preset)
         {
             SCOPED_TRACE (testing::Message() << "preset " << preset << " at " << rate);
-            EngineRig<GurrowEngine> rig (rate);
-            rig.applyPreset (preset);
-            ref::Engine model;
-            model.prepare (static_cast<float> (rate));
-
-            const int n = 30000;
-            auto l = input (n, 1), r = input (n, 99);
-            // A bad sample resets the bottle and is silenced.
-            (preset % 2 == 0 ? l : r)[static_cast<size_t> (12345 + preset)] = preset % 3 == 0 ? NAN : INFINITY;
-            auto ml = l, mr = r;
-            const auto& defs = GurrowEngine::paramDefs();
-            float raw[28];
-            int blockNo = 0;
-            for (int start = 0; start < n; ++blockNo)
-            {
-                const int count = std::min (300 + (blockNo % 5) * 97, n - start);
-                // Move some controls between blocks so the smoother glides.
-                if (blockNo == 20)
-                {
-                    rig.set ("swirl", 0.9f);
-                    rig.set ("gurgle", 0.8f);
-                    rig.set ("spread", 1.0f);
-                    rig.set ("echotime", 300.0f);
-                }
-                // Toggles flip at once, however slowly their smoothed values follow.
-                if (blockNo == 30)
-                {
-                    rig.set ("pressurebtn", 1.0f - rig.host.tree.getRawParameterValue ("pressurebtn")->load());
-                    rig.set ("scream", 1.0f - rig.host.tree.getRawParameterValue ("scream")->load());
-                }
-                for (size_t k = 0; k < 28; ++k)
-                    raw[k] = rig.host.tree.getRawParameterValue (defs[k].id)->load();
-                // The host re-initialises at a new rate: new lines, the modulation runs on.
-                if (blockNo == 40)
-                {
-                    rig.engine.prepare (rate * 2.0, 512);
-                    model.prepare (static_cast<float> (rate * 2.0));
-                }
-                const bool panic = blockNo == 50;
-                if (panic)
-                    rig.engine.resetPending.exchange (true);
-                rig.engine.process (l.data() + start, r.data() + start, count);
-                model.process (raw, panic, ml.data() + start, mr.data() + start, count);
-
-                const auto& ro = rig.engine.readout;
-                ASSERT_EQ (ro.inPeak.load(), model.inPeak) << "block " << blockNo;
-                ASSERT_EQ (ro.outPeak.load(), model.outPeak) << "block " << blockNo;
-                ASSERT_EQ (ro.engineMeter.load(), model.meter) << "block " << blockNo;
-                ASSERT_EQ (ro.hot.load(), model.hot) << "block " << blockNo;
-                start += count;
-            }
-            for (int i = 0; i < n; ++i)
-            {
-                ASSERT_EQ (l[static_cast<size_t> (i)], ml[static_cast<size_t> (i)]) << "left " << i;
-                ASSERT_EQ (r[static_cast<size_t> (i)], mr[static_cast<size_t> (i)]) << "right " << i;
-            }
-            const auto& ro = rig.engine.readout;
-            for (int i = 0; i < 512; ++i)
-            {
-                ASSERT_EQ (ro.lfoTrace[i].load(), model.lfoTrace[static_cast<size_t> (i)]) << i;
-                ASSERT_EQ (ro.modTrace[i].load(), model.modTrace[static_cast<size_t> (i)]) << i;
-            }
-            for (int i = 0; i < 4096; ++i)
-                ASSERT_EQ (ro.scope[i].load(), model.scope[static_cast<size_t> (i)]) << i;
-            EXPECT_EQ (ro.tracePos.load(), model.tracePos);
-            EXPECT_EQ (ro.scopePos.load(), model.scopePos);
+            matchesModel ({ rate, preset, {}, 30000, 12345 + preset });
         }
+}
+
+TEST (GurrowReferenceTest, PipesReachingRoundTheirLinesAtLowRates)
+{
+    // The engine runs a chunk's pipes stage by stage only while no read
+    // reaches round its line into what the chunk writes; at rates this low
+    // the lowest pitches, swayed by the LFO and the bubbles, read from near
+    // the far end of the pipes, so chunks run either way and a bad sample
+    // lands in both.
+    const std::vector<std::pair<const char*, float>> low {
+        { "deepres", 30.0f }, { "liquid", 0.0f }, { "swirl", 1.0f }, { "pulserate", 3.0f }, { "gurgle", 0.5f }
+    };
+    const Case cases[] = {
+        { 1200.0, 0, low, 6000, 777 },  { 1200.0, 3, low, 6000, 2500 }, { 1800.0, 5, low, 6000, 4100 },
+        { 1860.0, 8, low, 6000, 1234 }, { 2400.0, 1, low, 6000, 3000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "preset " << c.preset << " at " << c.rate);
+        matchesModel (c);
+    }
 }
 } // namespace

@@ -542,4 +542,47 @@ TEST_F (TamselAgainstModel, NonFiniteInputSamples)
         ASSERT_NO_FATAL_FAILURE (block (l, r));
     }
 }
+
+TEST_F (TamselAgainstModel, FeedbackTapsAroundTheReachOfAChunk)
+{
+    // The engine runs a chunk of up to 64 samples stage by stage when every
+    // feedback tap of the chunk reaches back before it, else sample by
+    // sample. Delays of 60 to 80 samples, wobbled by the jittery LFO, cross
+    // that line inside chunks; a hot loop draws noise on the way, and a NaN or
+    // an infinity now and then clears a channel in the middle of a chunk that
+    // was run stage by stage.
+    struct Case
+    {
+        double rate;
+        float fbtimeMs;
+        float jitter;
+    };
+    const Case cases[] = {
+        { 48000.0, 1.30f, 1.0f }, { 48000.0, 1.42f, 1.0f }, { 48000.0, 1.50f, 0.6f },
+        { 44100.0, 1.55f, 1.0f }, { 44100.0, 1.70f, 0.3f }, { 48000.0, 100.0f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.fbtimeMs << " ms at " << c.rate);
+        start (c.rate);
+        rig->applyPreset (8); // every stage the scream mode has, loop gain above 0.95
+        rig->set ("fbtime", c.fbtimeMs);
+        rig->set ("jitter", c.jitter);
+        rig->set ("speed", 11.0f);
+        rig->set ("warp", 0.4f);
+        rig->set ("mutation", 0.3f);
+        rig->set ("morph", 0.2f);
+        rig->set ("twist", 0.3f);
+        rig->set ("pinch", 0.2f);
+        for (int b = 0; b < 24; ++b)
+        {
+            const int n = 64 * (1 + b % 3) + (b % 4 == 3 ? 17 : 0);
+            auto l = signal (n, 0.8f), r = signal (n, 0.8f);
+            if (b % 5 == 2)
+                (b % 2 == 0 ? l : r)[static_cast<size_t> (n / 2 + b)] =
+                    b % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+            ASSERT_NO_FATAL_FAILURE (block (l, r));
+        }
+    }
+}
 } // namespace
