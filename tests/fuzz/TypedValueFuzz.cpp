@@ -18,11 +18,11 @@
 #include "core/VorskEngine.h"
 #include "core/XmlCheck.h"
 #include "fuzz/StateFuzz.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
 #include "platform/HostValue.h"
+#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
+#include "single/TamselProduct.h"
+#include "single/VorskProduct.h"
 #include "support/ParamKinds.h"
 
 #include <cmath>
@@ -50,9 +50,9 @@ const std::vector<Reader>& readers()
     static const auto* all = []
     {
         StateFuzz::startJuce();
-        const juce::AudioProcessor* processors[] = { new SingleProcessor<TamselEngine> (Gen::tamselLayout),
-                                                     new SingleProcessor<VorskEngine> (Gen::vorskLayout),
-                                                     new SingleProcessor<GurrowEngine> (Gen::gurrowLayout),
+        const juce::AudioProcessor* processors[] = { new SingleProcessor<TamselEngine> (tamselProduct),
+                                                     new SingleProcessor<VorskEngine> (vorskProduct),
+                                                     new SingleProcessor<GurrowEngine> (gurrowProduct),
                                                      new ChainProcessor() };
         auto* list = new std::vector<Reader>();
         for (const auto* processor : processors)
