@@ -47,7 +47,7 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::
         // Sub-octave: a square at half the fundamental, flipped on each upward
         // zero crossing of the tracked signal and carrying its level.
         const Pair track = dsp::onePole (subTrack, driven, splat (co.subTrackK));
-        subSign = (track > 0.0f) & (subPrev <= 0.0f) ? -subSign : subSign;
+        subSign = ((track > 0.0f) & (subPrev <= 0.0f)) ? -subSign : subSign;
         subPrev = track;
         const Pair subLevel = dsp::follow (subEnv, track, 0.01f, 0.001f);
         const Pair sub = dsp::onePole (subLp, subLevel * subSign, splat (co.subLpK));
