@@ -1,0 +1,310 @@
+-- Shared by the two session scripts of the DAW test (they run inside Ardour's
+-- headless Lua host, ardour7-lua): the engine, the plug-in on its track, the
+-- values the host's controls show and the values in the plug-in's own state
+-- as Ardour saved it.
+--
+-- Both scripts are called as
+--   ardour7-lua SCRIPT TEST_DIR PRODUCT FORMAT WORK_DIR
+-- TEST_DIR holds these scripts, PRODUCT is the plug-in's name ("Tamsel FX"),
+-- FORMAT is VST3 or LV2, WORK_DIR is the test's own folder.
+
+local daw = {}
+
+daw.trackName = "FX"
+daw.sessionName = "daw"
+daw.reopenedSnapshot = "reopened"
+daw.sampleRate = 48000
+
+function daw.arguments(arguments)
+    local testDir, product, format, work = arguments[1], arguments[2], arguments[3], arguments[4]
+    assert(testDir and product and format and work, "usage: SCRIPT TEST_DIR PRODUCT FORMAT WORK_DIR")
+    assert(format == "VST3" or format == "LV2", "FORMAT is VST3 or LV2, not " .. format)
+    local case = dofile(testDir .. "/cases.lua")[product]
+    assert(case, "no DAW test case for " .. product)
+    return {
+        product = product,
+        format = format,
+        work = work,
+        sessionDir = work .. "/session",
+        hostRecord = work .. "/host-controls-saved.lua",
+        case = case,
+    }
+end
+
+function daw.startEngine()
+    local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+    assert(backend and not backend:isnil(), "Ardour has no \"None (Dummy)\" audio backend")
+    backend:set_device_name("Sine Wave")
+    backend:set_sample_rate(daw.sampleRate)
+    backend:set_buffer_size(256)
+    assert(AudioEngine:start(false) == 0, "Ardour's audio engine did not start")
+end
+
+function daw.checkSession()
+    assert(Session, "no session")
+    assert(Session:nominal_sample_rate() == daw.sampleRate,
+        "the session runs at " .. Session:nominal_sample_rate() .. " Hz, not " .. daw.sampleRate)
+end
+
+-- Waits for the given number of the engine's process cycles.
+function daw.process(cycles)
+    assert(ARDOUR.LuaAPI.wait_for_process_callback(cycles, 20000),
+        "the engine ran no process cycle within 20 s")
+end
+
+-- Rolls the transport over a few dozen cycles of the dummy backend's sine
+-- wave, then stops it.
+function daw.roll()
+    local start = Session:transport_sample()
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    daw.process(40)
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    daw.process(8)
+    assert(Session:transport_sample() > start, "the transport did not move")
+end
+
+-- The unique id Ardour knows the product by in the given format.
+function daw.pluginId(product, format)
+    for info in ARDOUR.LuaAPI.list_plugins():iter() do
+        if info.name == product and info.type == ARDOUR.PluginType[format] then
+            return info.unique_id
+        end
+    end
+    error("Ardour does not list the " .. format .. " plug-in \"" .. product .. "\" (scanned?)")
+end
+
+-- The plug-in insert on the test's track.
+function daw.insert()
+    local route = Session:route_by_name(daw.trackName)
+    assert(route and not route:isnil(), "no track \"" .. daw.trackName .. "\"")
+    local processor = route:nth_plugin(0)
+    assert(processor and not processor:isnil(), "no plug-in on the track")
+    return processor
+end
+
+function daw.processorId(processor)
+    return processor:to_stateful():id():to_s()
+end
+
+-- The plug-in's controls as Ardour's generic editor shows them, in a stable
+-- order: each with a key that names the same control in another process,
+-- the label Ardour shows and the control. VST3 parameters are keyed by their
+-- index; LV2 parameters (patch properties) by their URI's last part, the
+-- parameter's id.
+function daw.controls(processor)
+    local automatable = processor:to_automatable()
+    local list = {}
+    for parameter in automatable:all_automatable_params():iter() do
+        local kind = parameter:type()
+        local control = automatable:automation_control(parameter, false)
+        if not control:isnil() and control:name() ~= "hidden" then
+            local key
+            if kind == ARDOUR.AutomationType.PluginAutomation then
+                key = string.format("#%02d", parameter:id())
+            elseif control:name():match("^property%-") then
+                -- Lua has no name for the property automation type.
+                key = control:name():match("([^:]+)$")
+            end
+            if key then
+                list[#list + 1] = { key = key, label = control:desc().label, control = control }
+            end
+        end
+    end
+    table.sort(list, function (a, b) return a.key < b.key end)
+    assert(#list > 0, "the plug-in shows no controls")
+    return list
+end
+
+-- The control with the given label.
+function daw.control(processor, label)
+    for _, entry in ipairs(daw.controls(processor)) do
+        if entry.label == label then return entry.control end
+    end
+    error("the plug-in has no control labelled \"" .. label .. "\"")
+end
+
+-- A value in a parameter's own units as the control takes it: the same
+-- position in the control's range (VST3 controls run 0..1, LV2 controls over
+-- the parameter's own range).
+function daw.controlValue(control, change)
+    local desc = control:desc()
+    return desc.lower + (change.value - change.min) / (change.max - change.min) * (desc.upper - desc.lower)
+end
+
+-- What every control shows now: { key, label, value } in order.
+function daw.hostValues(processor)
+    local values = {}
+    for _, entry in ipairs(daw.controls(processor)) do
+        values[#values + 1] = { key = entry.key, label = entry.label, value = entry.control:get_value() }
+    end
+    return values
+end
+
+function daw.writeHostValues(path, values)
+    local file = assert(io.open(path, "w"))
+    file:write("return {\n")
+    for _, v in ipairs(values) do
+        file:write(string.format("    { key = %q, label = %q, value = %.17g },\n", v.key, v.label, v.value))
+    end
+    file:write("}\n")
+    file:close()
+end
+
+local function readFile(path)
+    local file = io.open(path, "rb")
+    if not file then return nil end
+    local text = file:read("a")
+    file:close()
+    return text
+end
+
+-- Standard base64 (the VST3 chunk in Ardour's session file).
+local function decodeBase64(text)
+    local alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+    local index = {}
+    for i = 1, #alphabet do index[alphabet:byte(i)] = i - 1 end
+    local out, bits, count = {}, 0, 0
+    for i = 1, #text do
+        local v = index[text:byte(i)]
+        if v then
+            bits = ((bits << 6) | v) & 0xffffff
+            count = count + 6
+            if count >= 8 then
+                count = count - 8
+                out[#out + 1] = string.char((bits >> count) & 0xff)
+            end
+        end
+    end
+    return table.concat(out)
+end
+
+-- JUCE's own base64 ("SIZE." then six bits a character, least significant
+-- bit first), as JUCE's LV2 client stores the plug-in's state.
+local function decodeJuceBase64(text)
+    local size, chars = text:match("^(%d+)%.(.*)$")
+    assert(size, "the LV2 state string is not JUCE's base64")
+    size = tonumber(size)
+    local alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    local index = {}
+    for i = 1, #alphabet do index[alphabet:byte(i)] = i - 1 end
+    local bytes = {}
+    for i = 1, size do bytes[i] = 0 end
+    for i = 1, #chars do
+        local v = index[chars:byte(i)]
+        assert(v, "the LV2 state string is not JUCE's base64")
+        for j = 0, 5 do
+            local bit = (i - 1) * 6 + j
+            if bit < size * 8 and (v >> j) & 1 == 1 then
+                local b = (bit >> 3) + 1
+                bytes[b] = bytes[b] | (1 << (bit & 7))
+            end
+        end
+    end
+    local out = {}
+    for i = 1, size do out[i] = string.char(bytes[i]) end
+    return table.concat(out)
+end
+
+-- The plug-in's XML inside a state block: its root's attributes and every
+-- parameter's value, as text.
+local function parseStateXml(blob, where)
+    local start = blob:find("<?xml", 1, true)
+    assert(start, "no plug-in state (XML) in " .. where)
+    local xml = blob:sub(start):match("^[^\0]*")
+    local root, attributes = xml:match("^<%?xml.-%?>%s*<([%w_]+)([^>]*)>")
+    assert(root, "the plug-in's state in " .. where .. " has no root element")
+    local state = { root = root, attributes = {}, params = {}, where = where }
+    for name, value in attributes:gmatch('([%w_]+)="([^"]*)"') do state.attributes[name] = value end
+    for element in xml:gmatch("<PARAM%s([^>]*)>") do
+        local id, value = element:match('id="([^"]*)"'), element:match('value="([^"]*)"')
+        assert(id and value, "a PARAM without id or value in " .. where)
+        state.params[id] = value
+    end
+    assert(next(state.params), "the plug-in's state in " .. where .. " holds no parameter")
+    return state
+end
+
+-- The plug-in's own state in an LV2 state or preset file.
+local function lv2State(path, where)
+    local ttl = assert(readFile(path), "no LV2 state at " .. where)
+    local encoded = ttl:match('StateString>%s*"([^"]*)"')
+    assert(encoded, "no state string in " .. where)
+    return parseStateXml(decodeJuceBase64(encoded), where)
+end
+
+-- The plug-in's own state as a snapshot of the session stored it: for VST3
+-- the chunk in the session file, for LV2 the state Ardour saved in the
+-- session's plugins folder.
+function daw.savedPluginState(sessionDir, snapshot, processorId, format)
+    local file = sessionDir .. "/" .. snapshot .. ".ardour"
+    local text = assert(readFile(file), "no session file " .. file)
+    local first = text:find('<Processor id="' .. processorId .. '"', 1, true)
+    assert(first, "no processor " .. processorId .. " in " .. file)
+    local last = assert(text:find("</Processor>", first, true), "unterminated processor in " .. file)
+    local processor = text:sub(first, last)
+    if format == "VST3" then
+        local chunk = processor:match("<chunk>%s*(.-)%s*</chunk>")
+        assert(chunk, "no VST3 state chunk in " .. file)
+        return parseStateXml(decodeBase64(chunk), snapshot .. ".ardour's VST3 chunk")
+    end
+    local stateDir = processor:match('state%-dir="([^"]*)"')
+    assert(stateDir, "no LV2 state folder named in " .. file)
+    local ttlName = "plugins/" .. processorId .. "/" .. stateDir .. "/state.ttl"
+    return lv2State(sessionDir .. "/" .. ttlName, ttlName)
+end
+
+-- The plug-in's own state as it is now, written by the plug-in on the spot.
+-- VST3: a second snapshot of the session (Ardour asks the plug-in for its
+-- chunk at every save). LV2: a user preset, because Ardour's session save
+-- keeps the last state folder when the plug-in's state equals it.
+function daw.currentPluginState(processor, run)
+    local id = daw.processorId(processor)
+    if run.format == "VST3" then
+        assert(Session:save_state(daw.reopenedSnapshot, false, false, false, false, false) == 0,
+            "Ardour could not save the reopened session")
+        return daw.savedPluginState(run.sessionDir, daw.reopenedSnapshot, id, run.format)
+    end
+    local preset = processor:to_insert():plugin(0):save_preset(daw.reopenedSnapshot)
+    assert(preset and preset.valid, "Ardour could not save a user preset of the plug-in")
+    local path = preset.uri:match("^file://(.*)$")
+    assert(path, "the user preset is not a file: " .. preset.uri)
+    path = path:gsub("%%(%x%x)", function (hex) return string.char(tonumber(hex, 16)) end)
+    return lv2State(path, "the user preset " .. path)
+end
+
+local function number(text)
+    return tonumber(text) or error("not a number: " .. tostring(text))
+end
+
+-- Checks that the saved state holds the program and the changes, so that the
+-- comparison after reopening compares what a musician did.
+function daw.checkChanges(state, case)
+    local problems = {}
+    local program = state.attributes.program
+    if program ~= tostring(case.program.index) then
+        problems[#problems + 1] = string.format("program %s (not %d)", tostring(program), case.program.index)
+    end
+    for _, change in ipairs(case.changes) do
+        local value = state.params[change.id]
+        if not value or math.abs(number(value) - change.value) > 1e-5 * (change.max - change.min) then
+            problems[#problems + 1] = string.format("%s=%s (not %g)", change.id, tostring(value), change.value)
+        end
+    end
+    if #problems > 0 then
+        error("the plug-in's saved state (" .. state.where .. ") does not hold what was chosen: "
+            .. table.concat(problems, ", "))
+    end
+end
+
+-- "program=2 mix=0.45 scream=1 shape=2": the program and the changed values
+-- in a state.
+function daw.summary(state, case)
+    local parts = { "program=" .. tostring(state.attributes.program) }
+    for _, change in ipairs(case.changes) do
+        local value = state.params[change.id]
+        parts[#parts + 1] = change.id .. "=" .. (value and string.format("%.6g", number(value)) or "missing")
+    end
+    return table.concat(parts, " ")
+end
+
+return daw

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# One bundle in a real DAW, as CTest calls it:
+#   daw_roundtrip.sh ARDOUR_LUA VST3_SCANNER BUNDLE WORK_DIR
+# Ardour, headless (ARDOUR_LUA, Debian's ardour7-lua) on its "None (Dummy)"
+# backend at 48 kHz, with private configuration, cache, data and home folders
+# in WORK_DIR and only the project's bundles on LV2_PATH / VST3_PATH. A VST3
+# bundle is first scanned into the private cache with VST3_SCANNER.
+#   1. save_session.lua: a new session, the plug-in on a track, a factory
+#      program from Ardour's preset list, three values changed through
+#      Ardour's controls, the transport rolled, saved, closed.
+#   2. reopen_session.lua, in a new process: the session reopened and rolled,
+#      every value (the plug-in's own state and the host's controls) compared
+#      with what was saved.
+# Exits 77 (reported as skipped, never as passed) when Ardour is not
+# installed, 0 when every value came back, 1 otherwise.
+#
+# Where gdb is installed each Ardour process runs under it, so that a crash
+# prints where it happened. Ardour 7.3 itself sometimes crashes (at export or
+# at close, with no plug-in loaded too): a run that crashed with the plug-in's
+# code nowhere in the crashing thread and Ardour's own code in it is said so
+# and run again from the start (twice at the most). Any other failure fails.
+set -uo pipefail
+ardourLua=$1 scanner=$2 bundle=$3 work=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+if ! command -v "$ardourLua" >/dev/null; then
+    echo "Ardour is not installed ($ardourLua not found; apt-get install ardour): skipped"
+    exit 77
+fi
+if [[ ! -e $bundle ]]; then
+    echo "no bundle at $bundle"
+    exit 1
+fi
+
+name=$(basename "$bundle")
+product=${name%.*}
+case ${name##*.} in
+    vst3) format=VST3 ;;
+    lv2) format=LV2 ;;
+    *) echo "not a VST3 or LV2 bundle: $bundle"; exit 1 ;;
+esac
+if [[ $format == VST3 && ! -x $scanner ]]; then
+    echo "Ardour's VST3 scanner is not at $scanner: skipped"
+    exit 77
+fi
+
+# The plug-in's own library: a crash with it in the crashing thread is never
+# Ardour's alone.
+if [[ $format == VST3 ]]; then
+    library="$bundle/Contents/x86_64-linux/$product.so"
+else
+    library="$bundle/$product.so"
+fi
+
+build=$(dirname "$(dirname "$bundle")")
+environment=(env
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    LV2_PATH="$build/LV2" VST3_PATH="$build/VST3")
+
+# ardour7-lua is a shell wrapper that sets Ardour's library paths and
+# executes its Lua session host; gdb runs it through sh and follows the exec.
+launcher=("$(command -v "$ardourLua")")
+[[ $(head -c2 "${launcher[0]}") == "#!" ]] && launcher=(/bin/sh "${launcher[@]}")
+if command -v gdb >/dev/null; then
+    launcher=(gdb -q -batch -return-child-result
+        -ex "set pagination off" -ex "set print thread-events off" -ex "set print inferior-events off"
+        -ex "handle all nostop noprint pass"
+        -ex "handle SIGSEGV SIGBUS SIGABRT SIGFPE SIGILL stop print nopass"
+        -ex run -ex "echo crashed in:\n" -ex "bt 30" -ex "thread apply all bt 20"
+        --args "${launcher[@]}")
+fi
+
+runtimeFrame='from /(usr/)?lib/x86_64-linux-gnu/(libc|libstdc\+\+|libgcc_s)\.so| at (\./(nptl|stdlib|signal|assert)|\.\./sysdeps)/| in (__GI_)?(raise|abort|__assert_fail|__pthread_kill[a-z_]*) '
+ardourFrame='from /usr/lib/ardour7/| in (ARDOUR|PBD|Temporal|Evoral|luabridge)::'
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# Runs one session script; returns its status, or 200 for a crash inside
+# Ardour's own code.
+session() {
+    local script=$1
+    timeout -k 10 240 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
+        >"$log" 2>&1
+    local status=$?
+    if grep -q "received signal SIG" "$log"; then
+        cat "$log"
+        # The crashing thread's own frames, up to the first of all threads,
+        # and the first of them outside the C and C++ runtimes (abort,
+        # raise, an assertion): where the crash is.
+        local frames where
+        frames=$(sed -n '/^crashed in:/,/^Thread /p' "$log" | grep '^#')
+        where=$(grep -vE "$runtimeFrame" <<<"$frames" | head -1)
+        if grep -qE "$ardourFrame" <<<"$where" &&
+            ! grep -qF "$library" <<<"$frames" && ! grep -q "juce::" <<<"$frames"; then
+            echo "daw_roundtrip.sh: Ardour crashed in its own code in $script, at: $where"
+            return 200
+        fi
+        echo "daw_roundtrip.sh: Ardour crashed in $script with the plug-in's code in the crashing thread, or where gdb could not tell"
+        return $((status == 0 ? 1 : status))
+    fi
+    grep -vE '^(\[Thread debugging|Using host libthread_db|process [0-9]+ is executing new program|BFD: |warning: .*debug)' "$log" |
+        sed '/^\[Inferior 1 (process [0-9]*) exited/,$d'
+    if ((status > 128)) && [[ ${launcher[0]} != gdb ]]; then
+        echo "daw_roundtrip.sh: Ardour died of signal $((status - 128)) in $script; with gdb installed the run shows where"
+    fi
+    return "$status"
+}
+
+reruns=0
+for attempt in 1 2 3; do
+    rm -rf "$work"
+    mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data"
+
+    if [[ $format == VST3 ]]; then
+        if ! LD_LIBRARY_PATH="$(dirname "$scanner")" "${environment[@]}" "$scanner" -q "$bundle"; then
+            echo "daw_roundtrip.sh: Ardour's VST3 scanner failed on $bundle"
+            exit 1
+        fi
+    fi
+
+    status=0
+    for script in save_session.lua reopen_session.lua; do
+        session "$script"
+        status=$?
+        ((status == 0)) || break
+    done
+    if ((status == 200)); then
+        if ((reruns < 2)); then
+            reruns=$((reruns + 1))
+            echo "daw_roundtrip.sh: no frame of the plug-in in the crashing thread (the backtrace above): running both sessions again (rerun $reruns of 2)"
+            continue
+        fi
+        echo "daw_roundtrip.sh: Ardour crashed in its own code a third time"
+        exit 1
+    fi
+    if ((status != 0)); then
+        echo "daw_roundtrip.sh: an Ardour session failed (status $status)"
+        exit 1
+    fi
+    if [[ $(cat "$work/result" 2>/dev/null) != pass ]]; then
+        echo "daw_roundtrip.sh: the reopened session differs from the saved one"
+        exit 1
+    fi
+    ((reruns == 0)) || echo "daw_roundtrip.sh: passed after $reruns rerun(s) for Ardour's own crash"
+    exit 0
+done

@@ -1,0 +1,48 @@
+-- The DAW test's first Ardour process: a new session with one stereo track,
+-- the plug-in inserted on it, a factory program chosen from Ardour's preset
+-- list, three values changed through Ardour's controls, the transport rolled,
+-- the session saved and closed. Writes what the host's controls show at the
+-- save beside the session; the plug-in's own state is in the saved session.
+local daw = dofile(arg[1] .. "/daw_common.lua")
+local run = daw.arguments(arg)
+local case = run.case
+
+daw.startEngine()
+assert(create_session(run.sessionDir, daw.sessionName, daw.sampleRate), "Ardour could not create the session")
+daw.checkSession()
+
+local tracks = Session:new_audio_track(2, 2, nil, 1, daw.trackName, ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, true)
+assert(tracks:size() == 1, "Ardour could not add the track")
+local route = tracks:front()
+
+local processor = ARDOUR.LuaAPI.new_plugin(Session, daw.pluginId(run.product, run.format),
+    ARDOUR.PluginType[run.format], "")
+assert(not processor:isnil(), "Ardour could not instantiate the plug-in")
+assert(route:add_processor_by_index(processor, 0, nil, true) == 0, "Ardour could not insert the plug-in")
+daw.process(8)
+
+-- The program, as the preset menu of Ardour's plug-in window chooses it.
+local plugin = processor:to_insert():plugin(0)
+local preset = plugin:preset_by_label(case.program.label)
+assert(preset and preset.valid, "Ardour's preset list has no \"" .. case.program.label .. "\"")
+assert(plugin:load_preset(preset), "Ardour could not load the preset \"" .. case.program.label .. "\"")
+daw.process(8)
+
+-- The three values, as Ardour's generic plug-in controls set them.
+for _, change in ipairs(case.changes) do
+    local control = daw.control(processor, change.label)
+    control:set_value(daw.controlValue(control, change), PBD.GroupControlDisposition.NoGroup)
+    daw.process(4)
+end
+
+daw.roll()
+local hostValues = daw.hostValues(processor)
+
+assert(Session:save_state("", false, false, false, false, false) == 0, "Ardour could not save the session")
+local saved = daw.savedPluginState(run.sessionDir, daw.sessionName, daw.processorId(processor), run.format)
+daw.checkChanges(saved, case)
+daw.writeHostValues(run.hostRecord, hostValues)
+print(string.format("saved: preset \"%s\" (%s), then %s", preset.label, preset.uri, daw.summary(saved, case)))
+
+close_session()
