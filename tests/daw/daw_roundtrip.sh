@@ -15,10 +15,11 @@
 # installed, 0 when every value came back, 1 otherwise.
 #
 # Where gdb is installed each Ardour process runs under it, so that a crash
-# prints where it happened. Ardour 7.3 itself sometimes crashes (at export or
-# at close, with no plug-in loaded too): a run that crashed with the plug-in's
-# code nowhere in the crashing thread and Ardour's own code in it is said so
-# and run again from the start (twice at the most). Any other failure fails.
+# prints where it happened. Ardour 7.3 itself has been seen to crash (at
+# export or at close, with no plug-in loaded too): a run that crashed in
+# Ardour's own code, with the plug-in's code nowhere in the crashing thread,
+# is said so and run again from the start (twice at the most). Any other
+# failure fails, and so does a process that runs for more than two minutes.
 set -uo pipefail
 ardourLua=$1 scanner=$2 bundle=$3 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,7 +81,7 @@ trap 'rm -f "$log"' EXIT
 # Ardour's own code.
 session() {
     local script=$1
-    timeout -k 10 240 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
+    timeout -k 10 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
         >"$log" 2>&1
     local status=$?
     if grep -q "received signal SIG" "$log"; then
