@@ -1,7 +1,7 @@
 -- Shared by the two session scripts of the DAW test (they run inside Ardour's
 -- headless Lua host, ardour7-lua): the engine, the plug-in on its track, the
--- values the host's controls show and the values in the plug-in's own state
--- as Ardour saved it.
+-- values the host's controls show and the values in the plug-in's own state,
+-- as Ardour saved it and as it is now.
 --
 -- Both scripts are called as
 --   ardour7-lua SCRIPT TEST_DIR PRODUCT FORMAT WORK_DIR
@@ -49,7 +49,7 @@ end
 -- Waits for the given number of the engine's process cycles.
 function daw.process(cycles)
     assert(ARDOUR.LuaAPI.wait_for_process_callback(cycles, 20000),
-        "the engine ran no process cycle within 20 s")
+        "the engine did not run " .. cycles .. " process cycles within 20 s")
 end
 
 -- Rolls the transport over a few dozen cycles of the dummy backend's sine
