@@ -100,7 +100,8 @@ void printTable (std::vector<juce::StringArray> rows)
     }
 }
 /** JSON as JUCE writes it, with DEL and the C1 controls, which it leaves as
-    they are, escaped too, so no string in it can steer a terminal. */
+    they are, escaped too, so no string in it can steer a terminal, and lines
+    ended by LF alone. */
 std::string jsonText (const juce::var& info)
 {
     const auto text = juce::JSON::toString (info, false).toStdString();
@@ -110,6 +111,8 @@ std::string jsonText (const juce::var& info)
         const auto c = static_cast<unsigned char> (text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char> (text[i + 1]) : 0u;
         char buffer[8];
+        if (c == '\r') // JUCE ends its lines with CR LF; a CR in a string is written as \r
+            continue;
         if (c == 0x7fu || (c == 0xc2u && next >= 0x80u && next < 0xa0u))
         {
             std::snprintf (buffer, sizeof (buffer), "\\u%04x", c == 0x7fu ? 0x7fu : next);

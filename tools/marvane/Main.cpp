@@ -116,12 +116,12 @@ int main (int argc, char** argv)
     }
     catch (const CommandError& e)
     {
-        TerminalText::printError (e.what());
+        TerminalText::printError (juce::String::fromUTF8 (e.what()));
         exitCode = e.exitCode;
     }
     catch (const std::exception& e)
     {
-        TerminalText::printError (e.what());
+        TerminalText::printError (juce::String::fromUTF8 (e.what()));
         exitCode = 1;
     }
 
