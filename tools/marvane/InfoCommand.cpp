@@ -76,29 +76,6 @@ juce::var describe (const LoadedPlugin& plugin)
     return result;
 }
 
-void printTable (std::vector<juce::StringArray> rows)
-{
-    // Columns line up as printed, escapes included.
-    for (auto& row : rows)
-        for (auto& cell : row)
-            cell = juce::String::fromUTF8 (TerminalText::escape (cell).c_str());
-
-    std::vector<int> widths;
-    for (const auto& row : rows)
-        for (int c = 0; c < row.size(); ++c)
-        {
-            if (static_cast<size_t> (c) >= widths.size())
-                widths.push_back (0);
-            widths[static_cast<size_t> (c)] = std::max (widths[static_cast<size_t> (c)], row[c].length());
-        }
-    for (const auto& row : rows)
-    {
-        juce::String text ("  ");
-        for (int c = 0; c < row.size(); ++c)
-            text << (c + 1 < row.size() ? row[c].paddedRight (' ', widths[static_cast<size_t> (c)] + 2) : row[c]);
-        TerminalText::printLine (text.trimEnd());
-    }
-}
 /** JSON as JUCE writes it, with DEL and the C1 controls, which it leaves as
     they are, escaped too, so no string in it can steer a terminal, and lines
     ended by LF alone. */
@@ -166,7 +143,7 @@ int Commands::info (const juce::StringArray& args)
               UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")",
               plugin.unit->valueText (p, plugin.unit->value (p)),
               ParameterTexts::join (ParameterTexts::choices (*plugin.unit, p)) });
-    printTable (rows);
+    TerminalText::printTable (rows);
 
     const auto names = plugin.unit->presetNames();
     const int current = plugin.unit->currentPreset();
@@ -175,6 +152,6 @@ int Commands::info (const juce::StringArray& args)
     rows.clear();
     for (int i = 0; i < names.size(); ++i)
         rows.push_back ({ juce::String (i), names[i] + (i == current ? "  (current)" : "") });
-    printTable (rows);
+    TerminalText::printTable (rows);
     return 0;
 }

@@ -54,23 +54,6 @@ juce::String shownText (const HostedUnit& unit, const MvParameterInfo& p, const 
     return unit.valueText (p, host);
 }
 
-void printTable (std::vector<juce::StringArray> rows)
-{
-    for (auto& row : rows)
-        for (auto& cell : row)
-            cell = juce::String::fromUTF8 (TerminalText::escape (cell).c_str());
-    std::vector<int> widths (rows.empty() ? 0 : static_cast<size_t> (rows[0].size()), 0);
-    for (const auto& row : rows)
-        for (int c = 0; c < row.size() && static_cast<size_t> (c) < widths.size(); ++c)
-            widths[static_cast<size_t> (c)] = std::max (widths[static_cast<size_t> (c)], row[c].length());
-    for (const auto& row : rows)
-    {
-        juce::String text ("  ");
-        for (int c = 0; c < row.size(); ++c)
-            text << (c + 1 < row.size() ? row[c].paddedRight (' ', widths[static_cast<size_t> (c)] + 2) : row[c]);
-        TerminalText::printLine (text.trimEnd());
-    }
-}
 } // namespace
 
 void StateListing::print (const juce::XmlElement& state, const ComponentBundle* owner)
@@ -126,5 +109,5 @@ void StateListing::print (const juce::XmlElement& state, const ComponentBundle* 
                               unit != nullptr ? "(no parameter of " + owner->name + ")" : juce::String() });
 
     TerminalText::printLine ("parameters (" + juce::String (static_cast<int> (stored.size())) + " stored):");
-    printTable (rows);
+    TerminalText::printTable (rows);
 }

@@ -102,6 +102,29 @@ juce::String TerminalText::flushStdout()
     return firstStdoutError != 0 ? juce::String (std::strerror (firstStdoutError)) : juce::String();
 }
 
+void TerminalText::printTable (std::vector<juce::StringArray> rows)
+{
+    for (auto& row : rows)
+        for (auto& cell : row)
+            cell = juce::String::fromUTF8 (escape (cell).c_str());
+
+    std::vector<int> widths;
+    for (const auto& row : rows)
+        for (int c = 0; c < row.size(); ++c)
+        {
+            if (static_cast<size_t> (c) >= widths.size())
+                widths.push_back (0);
+            widths[static_cast<size_t> (c)] = std::max (widths[static_cast<size_t> (c)], row[c].length());
+        }
+    for (const auto& row : rows)
+    {
+        juce::String text ("  ");
+        for (int c = 0; c < row.size(); ++c)
+            text << (c + 1 < row.size() ? row[c].paddedRight (' ', widths[static_cast<size_t> (c)] + 2) : row[c]);
+        printLine (text.trimEnd());
+    }
+}
+
 void TerminalText::printError (const juce::String& message)
 {
     const auto text = "marvane: " + escape (message) + "\n";

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /** What marvane prints, made safe for a terminal and checked for delivery.
 
@@ -30,6 +31,10 @@ std::string escape (const juce::String& text);
 void printLine (const juce::String& line);
 void printRaw (const std::string& text); ///< already safe text (JSON), as it is
 juce::String flushStdout();
+
+/** Rows of cells as columns, two spaces apart and indented by two, each
+    line escaped; widths count the characters as printed. */
+void printTable (std::vector<juce::StringArray> rows);
 
 /** One line on standard error: "marvane: " and the escaped message. */
 void printError (const juce::String& message);
