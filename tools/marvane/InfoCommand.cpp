@@ -1,7 +1,7 @@
 #include "CommandError.h"
+#include "Commands.h"
 #include "ParameterTexts.h"
 #include "TerminalText.h"
-#include "Commands.h"
 #include "UnitSetup.h"
 
 #include "platform/CText.h"
@@ -133,7 +133,13 @@ int Commands::info (const juce::StringArray& args)
     const auto& params = plugin.unit->parameters();
     TerminalText::printLine ("Parameters (" + juce::String (static_cast<int> (params.size())) + "):");
     std::vector<juce::StringArray> rows { { "#", "id", "host id", "name", "range", "default", "value", "choices" } };
-    for (const auto& p : params)
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const auto& p = params[i];
+        const auto& described = info["parameters"][static_cast<int> (i)];
+        juce::StringArray choices;
+        for (const auto& c : *described["choices"].getArray())
+            choices.add (c["text"].toString());
         rows.push_back (
             { juce::String (p.index),
               CText::read (p.identifier),
@@ -141,8 +147,9 @@ int Commands::info (const juce::StringArray& args)
               CText::read (p.name),
               UnitSetup::plain (p.plainMin) + " .. " + UnitSetup::plain (p.plainMax),
               UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")",
-              plugin.unit->valueText (p, plugin.unit->value (p)),
-              ParameterTexts::join (ParameterTexts::choices (*plugin.unit, p)) });
+              described["text"].toString(),
+              choices.joinIntoString (", ") });
+    }
     TerminalText::printTable (rows);
 
     const auto names = plugin.unit->presetNames();

@@ -1,15 +1,23 @@
 #include "ParameterTexts.h"
 
 #include "TerminalText.h"
-#include "platform/CText.h"
 
 namespace
 {
-// Enough points along a continuous range to meet every named position: the
-// LFO shapes' names cover a twentieth of the range around each waveform.
+// Enough points along a continuous range to meet every named position: an
+// LFO shape's name covers a fortieth of the range around its waveform, so
+// ten points fall on each.
 constexpr int probes = 400;
 
 juce::String plainText (float v) { return TerminalText::shortest (v); }
+
+juce::String join (const std::vector<ParameterTexts::Choice>& choices)
+{
+    juce::StringArray texts;
+    for (const auto& c : choices)
+        texts.add (c.text);
+    return texts.joinIntoString (", ");
+}
 } // namespace
 
 std::vector<ParameterTexts::Choice> ParameterTexts::choices (const HostedUnit& unit, const MvParameterInfo& p)
@@ -39,14 +47,6 @@ std::vector<ParameterTexts::Choice> ParameterTexts::choices (const HostedUnit& u
         result.push_back ({ unit.plain (p, named), text });
     }
     return result;
-}
-
-juce::String ParameterTexts::join (const std::vector<Choice>& choices)
-{
-    juce::StringArray texts;
-    for (const auto& c : choices)
-        texts.add (c.text);
-    return texts.joinIntoString (", ");
 }
 
 juce::String ParameterTexts::accepted (const HostedUnit& unit, const MvParameterInfo& p)

@@ -21,9 +21,6 @@ struct Choice
     the parameter is a number. */
 std::vector<Choice> choices (const HostedUnit& unit, const MvParameterInfo& p);
 
-/** "Sine, Triangle, Saw". */
-juce::String join (const std::vector<Choice>& choices);
-
 /** The values a parameter accepts, for a message about one it refused:
     "Sine, Triangle, Saw, Square, S&H, or a number 0 .. 4". */
 juce::String accepted (const HostedUnit& unit, const MvParameterInfo& p);
