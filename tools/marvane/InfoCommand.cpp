@@ -122,12 +122,12 @@ int Commands::info (const juce::StringArray& args)
     TerminalText::printLine (plugin.bundle.name + " " + plugin.bundle.versionText + "  (" + info["type"].toString() +
                              " " + info["subtype"].toString() + " " + info["manufacturer"].toString() + ", factory " +
                              plugin.bundle.factoryName + ")");
-    TerminalText::printLine (
-        "processor " + info["processor"].toString() + ", tail " +
-        UnitSetup::plain (static_cast<float> (static_cast<double> (info["tailSeconds"]))) + " s, latency " +
-        UnitSetup::plain (static_cast<float> (static_cast<double> (info["latencySeconds"]))) + " s, " +
-        (static_cast<bool> (info["midi"]) ? "MIDI" : "no MIDI") + ", " +
-        (static_cast<bool> (info["editor"]) ? "editor" : "no editor yet"));
+    TerminalText::printLine ("processor " + info["processor"].toString() + ", tail " +
+                             UnitSetup::plain (static_cast<float> (static_cast<double> (info["tailSeconds"]))) +
+                             " s, latency " +
+                             UnitSetup::plain (static_cast<float> (static_cast<double> (info["latencySeconds"]))) +
+                             " s, " + (static_cast<bool> (info["midi"]) ? "MIDI" : "no MIDI") + ", " +
+                             (static_cast<bool> (info["editor"]) ? "editor" : "no editor yet"));
     TerminalText::printLine ({});
 
     const auto& params = plugin.unit->parameters();
@@ -140,15 +140,14 @@ int Commands::info (const juce::StringArray& args)
         juce::StringArray choices;
         for (const auto& c : *described["choices"].getArray())
             choices.add (c["text"].toString());
-        rows.push_back (
-            { juce::String (p.index),
-              CText::read (p.identifier),
-              juce::String (static_cast<juce::int64> (p.id)),
-              CText::read (p.name),
-              UnitSetup::plain (p.plainMin) + " .. " + UnitSetup::plain (p.plainMax),
-              UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")",
-              described["text"].toString(),
-              choices.joinIntoString (", ") });
+        rows.push_back ({ juce::String (p.index),
+                          CText::read (p.identifier),
+                          juce::String (static_cast<juce::int64> (p.id)),
+                          CText::read (p.name),
+                          UnitSetup::plain (p.plainMin) + " .. " + UnitSetup::plain (p.plainMax),
+                          UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")",
+                          described["text"].toString(),
+                          choices.joinIntoString (", ") });
     }
     TerminalText::printTable (rows);
 

@@ -31,8 +31,8 @@ int Commands::list (const juce::StringArray& args)
     TerminalText::printLine (juce::String ("name").paddedRight (' ', nameWidth + 2) +
                              juce::String ("factory").paddedRight (' ', factoryWidth + 2) + "version  bundle");
     for (const auto& b : bundles)
-        TerminalText::printLine (
-            shown (b.name).paddedRight (' ', nameWidth + 2) + shown (b.factoryName).paddedRight (' ', factoryWidth + 2) +
-            shown (b.versionText).paddedRight (' ', 9) + shown (b.folder.getFullPathName()));
+        TerminalText::printLine (shown (b.name).paddedRight (' ', nameWidth + 2) +
+                                 shown (b.factoryName).paddedRight (' ', factoryWidth + 2) +
+                                 shown (b.versionText).paddedRight (' ', 9) + shown (b.folder.getFullPathName()));
     return 0;
 }

@@ -45,8 +45,7 @@ juce::String shownText (const HostedUnit& unit, const MvParameterInfo& p, const 
     if (!v)
         return "(not a number)";
     float host = 0.0f;
-    const auto read =
-        unit.api().valueFromString (unit.handle(), p.id, TerminalText::shortest (*v).toRawUTF8(), &host);
+    const auto read = unit.api().valueFromString (unit.handle(), p.id, TerminalText::shortest (*v).toRawUTF8(), &host);
     if (read == MV_ERR_OUT_OF_RANGE)
         return "(outside " + TerminalText::shortest (p.plainMin) + " .. " + TerminalText::shortest (p.plainMax) + ")";
     if (read != MV_OK)

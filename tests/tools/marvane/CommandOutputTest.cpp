@@ -127,7 +127,9 @@ TEST_F (CommandOutput, EveryCommandHasHelpAndMarvaneItsVersion)
         juce::StringArray mentions;
     };
     const Case cases[] = {
-        { { "--help" }, "usage: marvane COMMAND ...", { "list", "info", "render", "state save", "snapshot", "--version" } },
+        { { "--help" },
+          "usage: marvane COMMAND ...",
+          { "list", "info", "render", "state save", "snapshot", "--version" } },
         { { "-h" }, "usage: marvane COMMAND ...", { "state show" } },
         { { "help", "render" }, "usage: marvane render PLUGIN [IN] OUT.wav [options]", { "--rate HZ" } },
         { { "list", "--help" }, "usage: marvane list [--plugins DIR]", { "--plugins DIR" } },
@@ -186,12 +188,13 @@ TEST_F (CommandOutput, TextFromOutsideReachesTheTerminalEscaped)
     ASSERT_TRUE (juce::File (MARVANE_TEST_PLUGIN_DIR).getChildFile ("Marvane Test.component").copyDirectoryTo (bundle));
     const auto plist = bundle.getChildFile ("Contents/Info.plist");
     const juce::String evil ("Evil&#27;[2J&#7;&#13;&#10;Test");
-    plist.replaceWithText (plist.loadFileAsString()
-                               .replace ("<string>Ondrell: Marvane Test</string>", "<string>Ondrell: " + evil + "</string>")
-                               .replace ("<key>CFBundleName</key>\n  <string>Marvane Test</string>",
-                                         "<key>CFBundleName</key>\n  <string>" + evil + "</string>")
-                               .replace ("<key>description</key>\n      <string>Marvane Test</string>",
-                                         "<key>description</key>\n      <string>" + evil + "</string>"));
+    plist.replaceWithText (
+        plist.loadFileAsString()
+            .replace ("<string>Ondrell: Marvane Test</string>", "<string>Ondrell: " + evil + "</string>")
+            .replace ("<key>CFBundleName</key>\n  <string>Marvane Test</string>",
+                      "<key>CFBundleName</key>\n  <string>" + evil + "</string>")
+            .replace ("<key>description</key>\n      <string>Marvane Test</string>",
+                      "<key>description</key>\n      <string>" + evil + "</string>"));
 
     struct Case
     {
@@ -201,16 +204,23 @@ TEST_F (CommandOutput, TextFromOutsideReachesTheTerminalEscaped)
         juce::String plugins = MARVANE_PLUGIN_DIR;
     };
     const Case cases[] = {
-        { { "state", "show", "evil.aupreset" }, 0, "program: Skin\\x1b]0;owned\\x07\\x1b[31m\\x0dfake\\x0amarvane: done" },
+        { { "state", "show", "evil.aupreset" },
+          0,
+          "program: Skin\\x1b]0;owned\\x07\\x1b[31m\\x0dfake\\x0amarvane: done" },
         { { "render", "Tamsel FX", "o.wav", "--set", "cutoff1=\x1b[31mred\x07" },
           1,
           "'\\x1b[31mred\\x07' is not a value of cutoff1" },
         { { "render", "Tamsel FX", "o.wav", "--set", "cut\r\noff=1" }, 1, "unknown parameter 'cut\\x0d\\x0aoff'" },
-        { { "render", "Tamsel FX", "o.wav", "--program", juce::String::fromUTF8 ("\xc2\x9b" "2J") }, 1, "unknown program '\\u009b2J'" },
-        { { "render", "Tamsel\n FX", "o.wav" }, 2 - 1, "unknown plug-in 'Tamsel\\x0a FX'" },
+        { { "render", "Tamsel FX", "o.wav", "--program", juce::String::fromUTF8 ("\xc2\x9b[2J") },
+          1,
+          "unknown program '\\u009b[2J'" },
+        { { "render", "Tamsel\n FX", "o.wav" }, 1, "unknown plug-in 'Tamsel\\x0a FX'" },
         { { "list", "--plugins", plugins.getFullPathName() }, 0, "Evil\\x1b[2J\\x07\\x0d\\x0aTest", {} },
         { { "info", bundle.getFullPathName() }, 0, "Evil\\x1b[2J\\x07\\x0d\\x0aTest", {} },
-        { { "info", bundle.getFullPathName(), "--set", "nothing=1" }, 1, "unknown parameter 'nothing' of Evil\\x1b", {} },
+        { { "info", bundle.getFullPathName(), "--set", "nothing=1" },
+          1,
+          "unknown parameter 'nothing' of Evil\\x1b",
+          {} },
     };
     for (const auto& c : cases)
     {
@@ -237,7 +247,10 @@ TEST_F (CommandOutput, AnOutputThatCannotBeWrittenIsAFailure)
 {
     ASSERT_EQ (runSplit ({ "state", "save", "Vorsk FX", "v.aupreset" }).exitCode, 0);
     const juce::StringArray commands[] = {
-        { "info", "Tamsel FX" }, { "info", "Marvane Chain", "--json" }, { "list" }, { "state", "show", "v.aupreset" },
+        { "info", "Tamsel FX" },
+        { "info", "Marvane Chain", "--json" },
+        { "list" },
+        { "state", "show", "v.aupreset" },
         { "--help" },
     };
     for (const auto* redirect : { ">/dev/full", ">&-" })
@@ -271,8 +284,8 @@ TEST_F (CommandOutput, InfoShowsValuesInPlainUnitsWithTextsAndChoices)
         // The first continuous (Hz), on/off and named parameter of the table.
         std::vector<const ParamDef*> picked;
         for (const auto& kinds : { std::vector<PKind> { PKind::Frequency },
-                                  std::vector<PKind> { PKind::Toggle },
-                                  std::vector<PKind> { PKind::Shape, PKind::FilterBlend, PKind::Pulse } })
+                                   std::vector<PKind> { PKind::Toggle },
+                                   std::vector<PKind> { PKind::Shape, PKind::FilterBlend, PKind::Pulse } })
             for (const auto& def : effect.defs)
                 if (std::find (kinds.begin(), kinds.end(), def.kind) != kinds.end())
                 {
@@ -456,7 +469,8 @@ TEST_F (CommandOutput, RatesAreWholeHertzAndASnappedWidthIsSaid)
     ASSERT_EQ (r.exitCode, 0) << r.err;
     const auto width = juce::ImageFileFormat::loadFrom (file ("small.png")).getWidth();
     EXPECT_NE (width, 100);
-    EXPECT_EQ (r.err, "marvane: note: --width 100 became " + juce::String (width) +
-                          " (the nearest width Tamsel FX's editor takes)\n");
+    EXPECT_EQ (r.err,
+               "marvane: note: --width 100 became " + juce::String (width) +
+                   " (the nearest width Tamsel FX's editor takes)\n");
     EXPECT_TRUE (r.out.contains ("(" + juce::String (width) + " x ")) << r.out;
 }
