@@ -101,11 +101,19 @@ void StateListing::print (const juce::XmlElement& state, const ComponentBundle* 
         }
     }
     for (size_t i = 0; i < stored.size(); ++i)
-        if (!listed[i])
-            rows.push_back ({ "-",
-                              stored[i]->getStringAttribute ("id"),
-                              storedText (stored[i]->getStringAttribute ("value")),
-                              unit != nullptr ? "(no parameter of " + owner->name + ")" : juce::String() });
+    {
+        if (listed[i])
+            continue;
+        const auto id = stored[i]->getStringAttribute ("id");
+        juce::String note;
+        if (unit != nullptr)
+        {
+            const auto* known = unit->findParameter (id);
+            note = known != nullptr && CText::read (known->identifier) == id ? "(stored again)"
+                                                                             : "(no parameter of " + owner->name + ")";
+        }
+        rows.push_back ({ "-", id, storedText (stored[i]->getStringAttribute ("value")), note });
+    }
 
     TerminalText::printLine ("parameters (" + juce::String (static_cast<int> (stored.size())) + " stored):");
     TerminalText::printTable (rows);
