@@ -62,6 +62,13 @@ float HostedUnit::value (const MvParameterInfo& p) const
     return v;
 }
 
+float HostedUnit::plain (const MvParameterInfo& p, float hostValue) const
+{
+    float v = 0.0f;
+    table.plainFromValue (unit, p.id, hostValue, &v);
+    return v;
+}
+
 juce::String HostedUnit::valueText (const MvParameterInfo& p, float hostValue) const
 {
     char text[256] = {};

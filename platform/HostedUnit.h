@@ -32,6 +32,10 @@ public:
     const MvParameterInfo* findParameter (const juce::String& identifier) const;
 
     float value (const MvParameterInfo& p) const;
+
+    /** A host value in the parameter's plain units (the units of plainMin,
+        plainMax and plainDefault). */
+    float plain (const MvParameterInfo& p, float hostValue) const;
     juce::String valueText (const MvParameterInfo& p, float hostValue) const;
 
     juce::StringArray presetNames() const;

@@ -179,6 +179,10 @@ extern "C"
         /* Live instances in this library, and whether its message system runs. */
         uint32_t (*liveInstances) (void);
         uint32_t (*messageSystemRunning) (void);
+
+        /* A host value in the parameter's plain units (Hz, ms, dB; the step's
+           number for a stepped one), as its range and value texts have them. */
+        MvStatus (*plainFromValue) (MvUnit* unit, uint32_t id, float value, float* outPlain);
     } MvUnitInterface;
 
     /** The factory: returns the dispatch table when `description` (may be null)

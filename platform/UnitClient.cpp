@@ -389,6 +389,21 @@ MvStatus unitStringFromValue (MvUnit* unit, uint32_t id, float value, char* text
                           { return copyText (p.getText (normalised, 0), text, capacity); });
 }
 
+MvStatus unitPlainFromValue (MvUnit* unit, uint32_t id, float value, float* outPlain)
+{
+    if (unit == nullptr || outPlain == nullptr)
+        return MV_ERR_BAD_ARGUMENT;
+    return withHostValue (unit,
+                          id,
+                          value,
+                          [&] (juce::AudioProcessorParameter& p, float normalised)
+                          {
+                              auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&p);
+                              *outPlain = ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
+                              return MV_OK;
+                          });
+}
+
 MvStatus unitValueFromString (MvUnit* unit, uint32_t id, const char* text, float* outValue)
 {
     if (unit == nullptr || text == nullptr || outValue == nullptr)
@@ -674,6 +689,7 @@ const MvUnitInterface& table()
         i.idle = libraryIdle;
         i.liveInstances = libraryLiveInstances;
         i.messageSystemRunning = libraryMessageSystemRunning;
+        i.plainFromValue = unitPlainFromValue;
         return i;
     }();
     return t;

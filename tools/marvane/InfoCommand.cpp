@@ -1,10 +1,12 @@
 #include "CommandError.h"
 #include "Commands.h"
+#include "ParameterTexts.h"
+#include "TerminalText.h"
 #include "UnitSetup.h"
 
 #include "platform/CText.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace
 {
@@ -32,6 +34,7 @@ juce::var describe (const LoadedPlugin& plugin)
     juce::Array<juce::var> params;
     for (const auto& p : unit.parameters())
     {
+        const auto current = unit.value (p);
         auto* o = new juce::DynamicObject();
         o->setProperty ("index", p.index);
         o->setProperty ("id", CText::read (p.identifier));
@@ -41,10 +44,20 @@ juce::var describe (const LoadedPlugin& plugin)
         o->setProperty ("max", p.plainMax);
         o->setProperty ("default", p.plainDefault);
         o->setProperty ("defaultText", unit.valueText (p, p.defaultValue));
-        o->setProperty ("value", unit.value (p) / std::max (1.0f, p.maxValue));
-        o->setProperty ("valueText", unit.valueText (p, unit.value (p)));
+        o->setProperty ("value", unit.plain (p, current));
+        o->setProperty ("text", unit.valueText (p, current));
+        o->setProperty ("valueText", unit.valueText (p, current));
         o->setProperty ("steps", static_cast<int> (p.numSteps));
         o->setProperty ("automatable", (p.flags & MV_PARAM_AUTOMATABLE) != 0);
+        juce::Array<juce::var> choices;
+        for (const auto& c : ParameterTexts::choices (unit, p))
+        {
+            auto* choice = new juce::DynamicObject();
+            choice->setProperty ("value", c.plain);
+            choice->setProperty ("text", c.text);
+            choices.add (juce::var (choice));
+        }
+        o->setProperty ("choices", choices);
         params.add (juce::var (o));
     }
     root->setProperty ("parameters", params);
@@ -63,23 +76,30 @@ juce::var describe (const LoadedPlugin& plugin)
     return result;
 }
 
-void printTable (const std::vector<juce::StringArray>& rows)
+/** JSON as JUCE writes it, with DEL and the C1 controls, which it leaves as
+    they are, escaped too, so no string in it can steer a terminal, and lines
+    ended by LF alone. */
+std::string jsonText (const juce::var& info)
 {
-    std::vector<int> widths;
-    for (const auto& row : rows)
-        for (int c = 0; c < row.size(); ++c)
-        {
-            if (static_cast<size_t> (c) >= widths.size())
-                widths.push_back (0);
-            widths[static_cast<size_t> (c)] = std::max (widths[static_cast<size_t> (c)], row[c].length());
-        }
-    for (const auto& row : rows)
+    const auto text = juce::JSON::toString (info, false).toStdString();
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        juce::String text ("  ");
-        for (int c = 0; c < row.size(); ++c)
-            text << (c + 1 < row.size() ? row[c].paddedRight (' ', widths[static_cast<size_t> (c)] + 2) : row[c]);
-        std::cout << text.trimEnd() << "\n";
+        const auto c = static_cast<unsigned char> (text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char> (text[i + 1]) : 0u;
+        char buffer[8];
+        if (c == '\r') // JUCE ends its lines with CR LF; a CR in a string is written as \r
+            continue;
+        if (c == 0x7fu || (c == 0xc2u && next >= 0x80u && next < 0xa0u))
+        {
+            std::snprintf (buffer, sizeof (buffer), "\\u%04x", c == 0x7fu ? 0x7fu : next);
+            out += buffer;
+            i += c == 0x7fu ? 0 : 1;
+        }
+        else
+            out += static_cast<char> (c);
     }
+    return out + "\n";
 }
 } // namespace
 
@@ -95,38 +115,49 @@ int Commands::info (const juce::StringArray& args)
 
     if (line.has ("json"))
     {
-        std::cout << juce::JSON::toString (info, false).toStdString() << "\n";
+        TerminalText::printRaw (jsonText (info));
         return 0;
     }
 
-    std::cout << plugin.bundle.name << " " << plugin.bundle.versionText << "  (" << info["type"].toString() << " "
-              << info["subtype"].toString() << " " << info["manufacturer"].toString() << ", factory "
-              << plugin.bundle.factoryName << ")\n";
-    std::cout << "processor " << info["processor"].toString() << ", tail "
-              << UnitSetup::plain (static_cast<float> (static_cast<double> (info["tailSeconds"]))) << " s, latency "
-              << UnitSetup::plain (static_cast<float> (static_cast<double> (info["latencySeconds"]))) << " s, "
-              << (static_cast<bool> (info["midi"]) ? "MIDI" : "no MIDI") << ", "
-              << (static_cast<bool> (info["editor"]) ? "editor" : "no editor yet") << "\n\n";
+    TerminalText::printLine (plugin.bundle.name + " " + plugin.bundle.versionText + "  (" + info["type"].toString() +
+                             " " + info["subtype"].toString() + " " + info["manufacturer"].toString() + ", factory " +
+                             plugin.bundle.factoryName + ")");
+    TerminalText::printLine ("processor " + info["processor"].toString() + ", tail " +
+                             UnitSetup::plain (static_cast<float> (static_cast<double> (info["tailSeconds"]))) +
+                             " s, latency " +
+                             UnitSetup::plain (static_cast<float> (static_cast<double> (info["latencySeconds"]))) +
+                             " s, " + (static_cast<bool> (info["midi"]) ? "MIDI" : "no MIDI") + ", " +
+                             (static_cast<bool> (info["editor"]) ? "editor" : "no editor yet"));
+    TerminalText::printLine ({});
 
     const auto& params = plugin.unit->parameters();
-    std::cout << "Parameters (" << static_cast<int> (params.size()) << "):\n";
-    std::vector<juce::StringArray> rows { { "#", "id", "host id", "name", "range", "default" } };
-    for (const auto& p : params)
-        rows.push_back (
-            { juce::String (p.index),
-              CText::read (p.identifier),
-              juce::String (static_cast<juce::int64> (p.id)),
-              CText::read (p.name),
-              UnitSetup::plain (p.plainMin) + " .. " + UnitSetup::plain (p.plainMax),
-              UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")" });
-    printTable (rows);
+    TerminalText::printLine ("Parameters (" + juce::String (static_cast<int> (params.size())) + "):");
+    std::vector<juce::StringArray> rows { { "#", "id", "host id", "name", "range", "default", "value", "choices" } };
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const auto& p = params[i];
+        const auto& described = info["parameters"][static_cast<int> (i)];
+        juce::StringArray choices;
+        for (const auto& c : *described["choices"].getArray())
+            choices.add (c["text"].toString());
+        rows.push_back ({ juce::String (p.index),
+                          CText::read (p.identifier),
+                          juce::String (static_cast<juce::int64> (p.id)),
+                          CText::read (p.name),
+                          UnitSetup::plain (p.plainMin) + " .. " + UnitSetup::plain (p.plainMax),
+                          UnitSetup::plain (p.plainDefault) + "  (" + plugin.unit->valueText (p, p.defaultValue) + ")",
+                          described["text"].toString(),
+                          choices.joinIntoString (", ") });
+    }
+    TerminalText::printTable (rows);
 
     const auto names = plugin.unit->presetNames();
     const int current = plugin.unit->currentPreset();
-    std::cout << "\nPrograms (" << names.size() << "):\n";
+    TerminalText::printLine ({});
+    TerminalText::printLine ("Programs (" + juce::String (names.size()) + "):");
     rows.clear();
     for (int i = 0; i < names.size(); ++i)
         rows.push_back ({ juce::String (i), names[i] + (i == current ? "  (current)" : "") });
-    printTable (rows);
+    TerminalText::printTable (rows);
     return 0;
 }

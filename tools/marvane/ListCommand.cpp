@@ -2,8 +2,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "PluginLocator.h"
-
-#include <iostream>
+#include "TerminalText.h"
 
 int Commands::list (const juce::StringArray& args)
 {
@@ -21,16 +20,19 @@ int Commands::list (const juce::StringArray& args)
         throw CommandError ("no plug-ins found in " + paths.joinIntoString (", "));
     }
 
+    // Widths count characters as printed, escapes included.
+    const auto shown = [] (const juce::String& t) { return juce::String::fromUTF8 (TerminalText::escape (t).c_str()); };
     int nameWidth = 4, factoryWidth = 7;
     for (const auto& b : bundles)
     {
-        nameWidth = std::max (nameWidth, b.name.length());
-        factoryWidth = std::max (factoryWidth, b.factoryName.length());
+        nameWidth = std::max (nameWidth, shown (b.name).length());
+        factoryWidth = std::max (factoryWidth, shown (b.factoryName).length());
     }
-    std::cout << juce::String ("name").paddedRight (' ', nameWidth + 2)
-              << juce::String ("factory").paddedRight (' ', factoryWidth + 2) << "version  bundle\n";
+    TerminalText::printLine (juce::String ("name").paddedRight (' ', nameWidth + 2) +
+                             juce::String ("factory").paddedRight (' ', factoryWidth + 2) + "version  bundle");
     for (const auto& b : bundles)
-        std::cout << b.name.paddedRight (' ', nameWidth + 2) << b.factoryName.paddedRight (' ', factoryWidth + 2)
-                  << b.versionText.paddedRight (' ', 9) << b.folder.getFullPathName() << "\n";
+        TerminalText::printLine (shown (b.name).paddedRight (' ', nameWidth + 2) +
+                                 shown (b.factoryName).paddedRight (' ', factoryWidth + 2) +
+                                 shown (b.versionText).paddedRight (' ', 9) + shown (b.folder.getFullPathName()));
     return 0;
 }

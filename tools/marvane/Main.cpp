@@ -2,33 +2,99 @@
 
 #include "CommandError.h"
 #include "Commands.h"
+#include "TerminalText.h"
 #include "core/XmlCheck.h"
 
 #include <cstring>
 
-#include <iostream>
+#include <fcntl.h>
+#include <unistd.h>
 
-juce::String Commands::usage()
+namespace
 {
-    return "usage: marvane COMMAND ...\n"
-           "\n"
-           "  list                             the plug-ins marvane finds\n"
-           "  info PLUGIN [--json]             parameters and programs\n"
-           "  render PLUGIN [IN] OUT.wav       render IN (WAV, AIFF, FLAC) or the demo phrase\n"
-           "      [--program NAME|INDEX] [--set id=value ...] [--state FILE]\n"
-           "      [--rate HZ] [--block N] [--mono] [--tail SECONDS] [--force]\n"
-           "  state save PLUGIN FILE [--program ...] [--set ...] [--state FILE] [--force]\n"
-           "  state show FILE                  the saved state, decoded\n"
-           "  snapshot PLUGIN OUT.png [--width W] [--feed SECONDS] [--stage N]\n"
-           "      [--program ...] [--set ...] [--state FILE] [--force]\n"
-           "\n"
-           "PLUGIN is a product name (\"Tamsel FX\", any case) or a path to a .component bundle.\n"
-           "Plug-ins are looked for in --plugins DIR, else in MARVANE_PLUGIN_PATH, else beside marvane.\n"
-           "An existing output file is replaced only when marvane wrote it, or with --force.\n";
+/** Puts /dev/null on a standard descriptor that the caller closed, so that no
+    file marvane opens later takes its number (a state file would otherwise
+    receive what is printed). True when the descriptor was open. */
+bool keepOpen (int fd)
+{
+    if (::fcntl (fd, F_GETFD) != -1)
+        return true;
+    const int null = ::open ("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd)
+    {
+        ::dup2 (null, fd);
+        ::close (null);
+    }
+    return false;
 }
+
+/** "--help" or "-h" before any "--". */
+bool asksForHelp (const juce::StringArray& args)
+{
+    for (const auto& a : args)
+    {
+        if (a == "--")
+            return false;
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
+}
+
+int run (juce::StringArray args)
+{
+    if (args.isEmpty())
+    {
+        for (const auto& line : juce::StringArray::fromLines (Commands::usage().trimEnd()))
+            std::fputs ((TerminalText::escape (line) + "\n").c_str(), stderr);
+        return 2;
+    }
+    const auto command = args[0];
+    args.remove (0);
+
+    // Help and version need no plug-in and ignore everything else given.
+    if (command == "--version")
+    {
+        TerminalText::printLine ("marvane " MARVANE_VERSION);
+        return 0;
+    }
+    const bool helpCommand = command == "help" || command == "--help" || command == "-h";
+    if (helpCommand || asksForHelp (args))
+    {
+        const auto topic = helpCommand ? args[0] : command;
+        const auto sub = helpCommand ? args[1] : args[0];
+        const auto text = topic.isEmpty() ? Commands::usage() : Commands::help (topic, sub);
+        if (!text)
+            throw UsageError ("unknown command '" + topic + "' (see: marvane --help)");
+        for (const auto& line : juce::StringArray::fromLines (text->trimEnd()))
+            TerminalText::printLine (line);
+        return 0;
+    }
+
+    if (command == "list")
+        return Commands::list (args);
+    if (command == "info")
+        return Commands::info (args);
+    if (command == "render")
+        return Commands::render (args);
+    if (command == "state")
+        return Commands::state (args);
+    if (command == "snapshot")
+        return Commands::snapshot (args);
+    throw UsageError ("unknown command '" + command + "' (see: marvane --help)");
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
+    keepOpen (STDIN_FILENO);
+    keepOpen (STDERR_FILENO);
+    if (!keepOpen (STDOUT_FILENO))
+    {
+        TerminalText::printError ("standard output is closed; nothing was done");
+        return 1;
+    }
+
     // Every argument becomes Unicode text, file names included; bytes that
     // are no UTF-8 would turn into other characters and so name another file.
     juce::StringArray args;
@@ -36,42 +102,35 @@ int main (int argc, char** argv)
     {
         if (!XmlCheck::validUtf8 (argv[i], std::strlen (argv[i])))
         {
-            std::cerr << "marvane: argument " << i << " is not UTF-8 text (names and values must be UTF-8)\n";
+            TerminalText::printError ("argument " + juce::String (i) +
+                                      " is not UTF-8 text (names and values must be UTF-8)");
             return 2;
         }
         args.add (juce::String::fromUTF8 (argv[i]));
     }
 
-    if (args.isEmpty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h")
-    {
-        (args.isEmpty() ? std::cerr : std::cout) << Commands::usage();
-        return args.isEmpty() ? 2 : 0;
-    }
-
-    const auto command = args[0];
-    args.remove (0);
+    int exitCode = 1;
     try
     {
-        if (command == "list")
-            return Commands::list (args);
-        if (command == "info")
-            return Commands::info (args);
-        if (command == "render")
-            return Commands::render (args);
-        if (command == "state")
-            return Commands::state (args);
-        if (command == "snapshot")
-            return Commands::snapshot (args);
-        throw UsageError ("unknown command '" + command + "' (see: marvane help)");
+        exitCode = run (args);
     }
     catch (const CommandError& e)
     {
-        std::cerr << "marvane: " << e.what() << "\n";
-        return e.exitCode;
+        TerminalText::printError (juce::String::fromUTF8 (e.what()));
+        exitCode = e.exitCode;
     }
     catch (const std::exception& e)
     {
-        std::cerr << "marvane: " << e.what() << "\n";
-        return 1;
+        TerminalText::printError (juce::String::fromUTF8 (e.what()));
+        exitCode = 1;
     }
+
+    // What was printed is the command's result: when it did not arrive (a
+    // full disk, a pipe closed early), the command failed.
+    if (const auto why = TerminalText::flushStdout(); why.isNotEmpty())
+    {
+        TerminalText::printError ("cannot write to standard output: " + why);
+        return exitCode != 0 ? exitCode : 1;
+    }
+    return exitCode;
 }

@@ -1,11 +1,13 @@
 #include "Progress.h"
 
+#include "TerminalText.h"
+
 #include "platform/HostSystem.h"
 
 #include <cstdio>
 
 Progress::Progress (const juce::String& l, juce::int64 t)
-    : label (l)
+    : label (TerminalText::escape (l))
     , total (std::max<juce::int64> (1, t))
     , enabled (HostSystem::stderrIsTerminal())
 {

@@ -4,6 +4,7 @@
 #include "DemoPhrase.h"
 #include "OutputFile.h"
 #include "Progress.h"
+#include "TerminalText.h"
 #include "UnitSetup.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ int Commands::render (const juce::StringArray& args)
         input = AudioFiles::Input::open (inputs[0]);
         if (rateOption && *rateOption != input->sampleRate())
             throw UsageError ("--rate applies to the demo phrase only; " + line.positional[1] + " is at " +
-                              juce::String (input->sampleRate()) + " Hz");
+                              TerminalText::hertz (input->sampleRate()));
         if (!mono && input->numChannels() > 2)
             throw CommandError (line.positional[1] + " has " + juce::String (input->numChannels()) +
                                 " channels; the plug-ins take mono or stereo (or use --mono)");
@@ -146,7 +147,7 @@ int Commands::render (const juce::StringArray& args)
     const auto status = unit.initialize (sampleRate, channels, block);
     if (status != MV_OK)
         throw CommandError (plugin.bundle.name + " refuses " + juce::String (channels) + " channel(s) at " +
-                            juce::String (sampleRate) + " Hz: " + HostedUnit::describe (status));
+                            TerminalText::hertz (sampleRate) + ": " + HostedUnit::describe (status));
 
     // The input followed by the tail, in silence, rendered in blocks of
     // `block` from the first frame on and written a chunk of whole blocks at
@@ -186,6 +187,6 @@ int Commands::render (const juce::StringArray& args)
 
     std::cout << "wrote " << out.getFullPathName() << " (" << channels << (channels == 1 ? " channel, " : " channels, ")
               << UnitSetup::plain (static_cast<float> (static_cast<double> (feed.numFrames()) / sampleRate)) << " s at "
-              << UnitSetup::plain (static_cast<float> (sampleRate)) << " Hz)\n";
+              << TerminalText::hertz (sampleRate) << ")\n";
     return 0;
 }

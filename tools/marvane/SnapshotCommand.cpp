@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 #include "OutputFile.h"
 #include "PngFile.h"
+#include "TerminalText.h"
 #include "UnitSetup.h"
 
 #include <iostream>
@@ -69,6 +70,9 @@ int Commands::snapshot (const juce::StringArray& args)
         throw CommandError (plugin.bundle.name + " has no editor yet");
     if (opened != MV_OK)
         throw CommandError (plugin.bundle.name + ": cannot open the editor: " + HostedUnit::describe (opened));
+    if (width != 0 && w != width)
+        TerminalText::printError ("note: --width " + juce::String (width) + " became " + juce::String (w) +
+                                  " (the nearest width " + plugin.bundle.name + "'s editor takes)");
 
     if (stage && api.editorShowPage (unit.handle(), *stage) != MV_OK)
         throw CommandError (plugin.bundle.name + "'s editor has no stage " + juce::String (*stage));

@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "OutputFile.h"
 #include "PluginLocator.h"
+#include "StateListing.h"
+#include "TerminalText.h"
 #include "UnitSetup.h"
 #include "core/XmlCheck.h"
 #include "platform/HostSystem.h"
@@ -82,15 +84,18 @@ int show (const CommandLine& line)
                             " bytes) is no readable state");
 
     const auto known = PluginLocator::all (PluginLocator::folders (line.value ("plugins")));
-    std::cout << "plug-in: " << UnitSetup::ownerName (dict, known) << "\n";
+    const auto owner = UnitSetup::ownerName (dict, known);
+    const ComponentBundle* ownerBundle = nullptr;
+    for (const auto& b : known)
+        if (b.name == owner && UnitSetup::ownerName (dict, { b }) == b.name)
+            ownerBundle = &b;
+    TerminalText::printLine ("plug-in: " + owner);
     if (dict.hasProperty ("name"))
-        std::cout << "program: " << dict["name"].toString() << "\n";
+        TerminalText::printLine ("program: " + dict["name"].toString());
     if (xml == nullptr)
-    {
-        std::cout << "no processor state\n";
-        return 0;
-    }
-    std::cout << xml->toString().toStdString();
+        TerminalText::printLine ("no processor state");
+    else
+        StateListing::print (*xml, ownerBundle);
     return 0;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "UnitSetup.h"
 
 #include "CommandError.h"
+#include "ParameterTexts.h"
 #include "PluginLocator.h"
 #include "platform/CText.h"
 #include "platform/HostSystem.h"
@@ -144,7 +145,8 @@ void UnitSetup::setParameter (LoadedPlugin& plugin, const juce::String& assignme
         throw CommandError (text + " is outside the range of " + id + " (" + plain (p->plainMin) + " .. " +
                             plain (p->plainMax) + ")");
     if (read != MV_OK)
-        throw CommandError ("'" + text + "' is not a value of " + id + " (" + CText::read (p->name) + ")");
+        throw CommandError ("'" + text + "' is not a value of " + id + " (" + CText::read (p->name) +
+                            ": " + ParameterTexts::accepted (*plugin.unit, *p) + ")");
 
     const auto status = api.setParameter (plugin.unit->handle(), p->id, hostValue);
     if (status != MV_OK)

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "CommandError.h"
+#include "TerminalText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,36 @@ TEST (CommandLine, RefusesMalformedOptions)
         const auto line = CommandLine::parse ({ "--block", text }, grammar);
         EXPECT_THROW (line.integer ("block", 1, 65536), UsageError);
     }
+}
+
+TEST (TerminalText, EscapesControlsAndBrokenBytesAndKeepsTheRest)
+{
+    const struct
+    {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        { "Tamsel FX", "Tamsel FX" },
+        { "\x1b]0;owned\x07", "\\x1b]0;owned\\x07" }, // window title
+        { "a\rb\nc\td", "a\\x0db\\x0ac\\x09d" },      // fake lines
+        { "del\x7f", "del\\x7f" },                    // DEL
+        { "csi\xc2\x9b[2J", "csi\\u009b[2J" },        // C1 control (CSI)
+        { "Druck \xc3\xa4\xe2\x86\x92\xf0\x9f\x8e\xb5",
+          "Druck \xc3\xa4\xe2\x86\x92\xf0\x9f\x8e\xb5" }, // letters, arrow, emoji
+        { "nbsp\xc2\xa0", "nbsp\xc2\xa0" },               // U+00A0 is printable
+        { "caf\xe9", "caf\\xe9" },                        // Latin-1, no UTF-8
+        { "\xc0\xaf", "\\xc0\\xaf" },                     // overlong
+        { "\xed\xa0\x80", "\\xed\\xa0\\x80" },            // surrogate
+        { "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80" },   // beyond U+10FFFF
+        { "cut\xe2\x86", "cut\\xe2\\x86" },               // cut short
+        { "back\\slash", "back\\slash" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.out);
+        EXPECT_EQ (TerminalText::escape (std::string_view (c.in)), c.out);
+    }
+    EXPECT_EQ (TerminalText::hertz (384000.0), "384000 Hz");
+    EXPECT_EQ (TerminalText::shortest (0.3f), "0.3");
+    EXPECT_EQ (TerminalText::shortest (1200.000244140625f), "1200.0002");
 }
