@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <limits>
 #include <link.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -179,8 +181,11 @@ void* HostSystem::loadSymbol (const juce::File& library, const juce::String& sym
 {
     // The loader would open a FIFO or a device as it is and wait on it for
     // ever: the file is opened here first, without blocking, checked to be a
-    // regular file, and that very file is what gets loaded (through its
-    // descriptor's name in /proc, so nothing can be swapped in between).
+    // regular file, and that very file is what gets loaded, through its
+    // descriptor's name in /proc, so nothing can be swapped in between. The
+    // loader knows a library by that name, so the descriptor stays open for
+    // as long as the library stays loaded (for good), keeping the name its
+    // own; a file loaded before is found by its identity instead.
     struct stat info
     {
     };
@@ -191,19 +196,33 @@ void* HostSystem::loadSymbol (const juce::File& library, const juce::String& sym
         error = "cannot load " + library.getFullPathName() + ": it " + why;
         return nullptr;
     }
-    const auto viaDescriptor = "/proc/self/fd/" + juce::String (fd);
-    const bool haveProc = ::access (viaDescriptor.toRawUTF8(), F_OK) == 0;
 
-    // RTLD_LOCAL: each component keeps its symbols to itself. RTLD_NODELETE:
-    // the library stays mapped even if someone closes the handle.
-    void* handle = dlopen ((haveProc ? viaDescriptor : library.getFullPathName()).toRawUTF8(),
-                           RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    ::close (fd);
-    if (handle == nullptr)
+    static std::mutex lock;
+    static std::map<std::pair<dev_t, ino_t>, void*> loaded;
+    const std::lock_guard<std::mutex> guard (lock);
+    void* handle = nullptr;
+    if (const auto known = loaded.find ({ info.st_dev, info.st_ino }); known != loaded.end())
     {
-        const char* reason = dlerror();
-        error = "cannot load " + library.getFullPathName() + (reason != nullptr ? ": " + juce::String (reason) : "");
-        return nullptr;
+        handle = known->second;
+        ::close (fd);
+    }
+    else
+    {
+        const auto viaDescriptor = "/proc/self/fd/" + juce::String (fd);
+        const bool haveProc = ::access (viaDescriptor.toRawUTF8(), F_OK) == 0;
+        // RTLD_LOCAL: each component keeps its symbols to itself. RTLD_NODELETE:
+        // the library stays mapped even if someone closes the handle.
+        handle = dlopen ((haveProc ? viaDescriptor : library.getFullPathName()).toRawUTF8(),
+                         RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle == nullptr)
+        {
+            ::close (fd);
+            const char* reason = dlerror();
+            error =
+                "cannot load " + library.getFullPathName() + (reason != nullptr ? ": " + juce::String (reason) : "");
+            return nullptr;
+        }
+        loaded[{ info.st_dev, info.st_ino }] = handle;
     }
 
     // Only a symbol the library itself defines is called: a name that the
