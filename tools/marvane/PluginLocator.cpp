@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <iostream>
 
 namespace
@@ -13,8 +14,14 @@ namespace
 /** Why a plug-in folder yields nothing, or empty when it can be read. */
 juce::String unreadable (const juce::File& folder)
 {
-    if (!folder.isDirectory())
-        return "does not exist";
+    struct stat info
+    {
+    };
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? juce::String ("does not exist")
+                                                   : "cannot be read: " + juce::String (std::strerror (errno));
+    if (!S_ISDIR (info.st_mode))
+        return "is not a folder";
     DIR* d = ::opendir (folder.getFullPathName().toRawUTF8());
     if (d == nullptr)
         return "cannot be read: " + juce::String (std::strerror (errno));
