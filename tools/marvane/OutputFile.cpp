@@ -359,17 +359,25 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
                 .getFullPathName();
         if (candidate.getNumBytesAsUTF8() > PATH_MAX)
             throw CommandError ("cannot write " + path + ": " + reason (ENAMETOOLONG));
+        // The stop signals wait while the file is made, so the handler
+        // removes exactly the file this run made, never another's of the
+        // same name.
+        sigset_t stops, previous;
+        sigemptyset (&stops);
+        for (const int s : { SIGINT, SIGTERM, SIGHUP })
+            sigaddset (&stops, s);
+        ::sigprocmask (SIG_BLOCK, &stops, &previous);
         std::strcpy (pendingPath, candidate.toRawUTF8());
-        pendingArmed = 1;
         temp.fd = ::open (pendingPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        const int error = errno;
         if (temp.fd >= 0)
-            temp.path = candidate;
-        else
         {
-            pendingArmed = 0;
-            if (errno != EEXIST)
-                throw CommandError ("cannot write " + path + ": " + reason (errno));
+            temp.path = candidate;
+            pendingArmed = 1;
         }
+        ::sigprocmask (SIG_SETMASK, &previous, nullptr);
+        if (temp.fd < 0 && error != EEXIST)
+            throw CommandError ("cannot write " + path + ": " + reason (error));
     }
     if (temp.fd < 0)
         throw CommandError ("cannot write " + path + ": no free temporary name in its folder");
@@ -395,6 +403,7 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
     catch (const CommandError& e)
     {
         temp.keep = true;
+        pendingArmed = 0;
         throw CommandError (juce::String (e.what()) + leftIn);
     }
 
@@ -421,6 +430,7 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
             if (error == EEXIST)
             {
                 temp.keep = true;
+                pendingArmed = 0;
                 throw CommandError (path + " appeared while marvane worked and is kept" + leftIn);
             }
             // Some file systems have no hard links; a rename is the next best.
