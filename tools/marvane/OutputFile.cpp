@@ -276,61 +276,19 @@ void OutputFile::check (bool existedBefore, bool atReplace) const
     if (atReplace && !existedBefore)
         throw CommandError (path + " appeared while marvane worked" + kept);
 
+    juce::String why;
+    const auto stream = HostSystem::openRegularFile (real, why);
     struct stat info
     {
     };
-    juce::String why;
-    const int fd = HostSystem::openRegularDescriptor (real, info, why);
-    if (fd < 0 && ::stat (real.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode))
+    if (stream == nullptr && ::stat (real.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode))
         throw CommandError (path + " exists and is not a regular file" + kept + "; marvane replaces files only");
-    if (fd < 0 && !force)
+    if (stream == nullptr && !force)
         throw CommandError (path + " exists and " + why + kept + " (use --force to replace it)");
-    if (fd < 0 || force)
-    {
-        if (fd >= 0)
-            ::close (fd);
+    if (stream == nullptr || force)
         return;
-    }
 
-    struct DescriptorInput final : juce::InputStream
-    {
-        explicit DescriptorInput (int d, juce::int64 size)
-            : fd (d)
-            , length (size)
-        {
-        }
-        ~DescriptorInput() override { ::close (fd); }
-        juce::int64 getTotalLength() override { return length; }
-        bool isExhausted() override { return position >= length; }
-        juce::int64 getPosition() override { return position; }
-        bool setPosition (juce::int64 p) override
-        {
-            if (p < 0 || ::lseek (fd, static_cast<off_t> (p), SEEK_SET) < 0)
-                return false;
-            position = p;
-            return true;
-        }
-        int read (void* dest, int n) override
-        {
-            int done = 0;
-            while (done < n)
-            {
-                const auto got = ::read (fd, static_cast<char*> (dest) + done, static_cast<size_t> (n - done));
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    break;
-                done += static_cast<int> (got);
-            }
-            position += done;
-            return done;
-        }
-        int fd;
-        juce::int64 length;
-        juce::int64 position = 0;
-    } stream (fd, static_cast<juce::int64> (info.st_size));
-
-    const auto mark = markOf (stream);
+    const auto mark = markOf (*stream);
     if (mark == kind)
         return;
     const auto what = mark == OwnFile::none ? juce::String ("was not written by marvane")
