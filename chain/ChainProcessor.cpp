@@ -120,10 +120,12 @@ void ChainProcessor::getStateInformation (juce::MemoryBlock& destData)
 void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto state = StateBlock::read (apvts, data, sizeInBytes);
-    if (!state.isValid())
+    const auto program =
+        state.isValid() ? StateBlock::indexAttribute (state, "program", getNumPrograms()) : std::nullopt;
+    if (!program)
         return;
 
-    currentProgram.store (StateBlock::intAttribute (state, "program"));
+    currentProgram.store (*program);
     for (int s = 0; s < numStages; ++s)
         slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
     StateBlock::restore (apvts, state);

@@ -27,3 +27,55 @@ std::unique_ptr<juce::XmlElement> WrappedState::read (const void* data, size_t s
 
     return juce::AudioProcessor::getXmlFromBinary (data, static_cast<int> (size));
 }
+
+bool WrappedState::plainNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    const auto digits = [&p]
+    {
+        int n = 0;
+        for (; juce::CharacterFunctions::isDigit (*p); ++p)
+            ++n;
+        return n;
+    };
+    if (*p == '-')
+        ++p;
+    int mantissa = digits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return p.isEmpty();
+}
+
+std::optional<int> WrappedState::index (const juce::String& text, bool present, int count)
+{
+    if (!present)
+        return 0;
+    auto p = text.getCharPointer();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    juce::int64 value = 0;
+    int digits = 0;
+    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+    {
+        if (++digits > 10)
+            return std::nullopt;
+        value = value * 10 + (*p - '0');
+    }
+    if (digits == 0 || !p.isEmpty() || negative || value >= count)
+        return std::nullopt;
+    return static_cast<int> (value);
+}

@@ -4,6 +4,10 @@
 #include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
 
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
 namespace
 {
 std::optional<uint32_t> codeFrom (const juce::var& v)
@@ -15,6 +19,50 @@ std::optional<uint32_t> codeFrom (const juce::var& v)
         return std::nullopt;
     const auto* c = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
     return MV_FOURCC (c[0], c[1], c[2], c[3]);
+}
+
+/** A name the bundle gives that must stay a plain name: a library's file
+    name (no folder part, no "." or "..") or an exported function's name (a
+    C identifier). */
+bool plainFileName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf ("/\\") && !name.containsChar (0) &&
+           name.getNumBytesAsUTF8() <= 200;
+}
+
+bool identifier (const juce::String& name)
+{
+    return name.isNotEmpty() && name.length() <= 200 && !juce::CharacterFunctions::isDigit (name[0]) &&
+           name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+}
+
+/** Whether `file`, with every symbolic link on its way followed, is a
+    regular file inside `folder` (also resolved). */
+bool regularFileInside (const juce::File& file, const juce::File& folder, juce::String& why)
+{
+    char resolvedFolder[PATH_MAX];
+    char resolvedFile[PATH_MAX];
+    if (::realpath (folder.getFullPathName().toRawUTF8(), resolvedFolder) == nullptr ||
+        ::realpath (file.getFullPathName().toRawUTF8(), resolvedFile) == nullptr)
+    {
+        why = "does not exist";
+        return false;
+    }
+    const auto inside = juce::String::fromUTF8 (resolvedFolder) + "/";
+    if (!juce::String::fromUTF8 (resolvedFile).startsWith (inside))
+    {
+        why = "leads outside the bundle";
+        return false;
+    }
+    struct stat info
+    {
+    };
+    if (::stat (resolvedFile, &info) != 0 || !S_ISREG (info.st_mode))
+    {
+        why = "is not a regular file";
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -71,6 +119,19 @@ std::optional<ComponentBundle> ComponentBundle::read (const juce::File& folder, 
         error = plistFile.getFullPathName() + " has an incomplete component description";
         return std::nullopt;
     }
+    // What the bundle names stays inside it, and is called only by a name
+    // that can be nothing but a function's.
+    if (!plainFileName (executable))
+    {
+        error = plistFile.getFullPathName() + " names a library outside its bundle (CFBundleExecutable '" + executable +
+                "')";
+        return std::nullopt;
+    }
+    if (!identifier (factory))
+    {
+        error = plistFile.getFullPathName() + " names no function as its factory (factoryFunction '" + factory + "')";
+        return std::nullopt;
+    }
 
     ComponentBundle b;
     b.folder = folder;
@@ -90,9 +151,10 @@ std::optional<ComponentBundle> ComponentBundle::read (const juce::File& folder, 
     b.description.manufacturer = *manufacturer;
     b.description.version = static_cast<uint32_t> (static_cast<juce::int64> (entry->getProperty ("version")));
 
-    if (!b.library.existsAsFile())
+    if (!regularFileInside (b.library, folder, why))
     {
-        error = folder.getFileName() + " has no library for this platform (" + b.library.getFullPathName() + ")";
+        error = folder.getFileName() + " has no library for this platform (" + b.library.getFullPathName() + " " + why +
+                ")";
         return std::nullopt;
     }
     return b;

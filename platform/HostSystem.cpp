@@ -7,6 +7,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits>
+#include <link.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -86,27 +89,41 @@ std::unique_ptr<juce::InputStream> HostSystem::openRegularFile (const juce::File
 {
     // Not blocking: opening a FIFO for reading would otherwise wait for a
     // writer that may never come.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info
+    {
+    };
+    const int fd = openRegularDescriptor (file, info, why);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<RegularFileStream> (fd, static_cast<juce::int64> (info.st_size));
+}
+
+int HostSystem::openRegularDescriptor (const juce::File& file, struct stat& info, juce::String& why)
+{
+    if (file.getFullPathName().isEmpty())
+    {
+        why = "has an empty name";
+        return -1;
+    }
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
     {
         const int error = errno;
         why = error == ENOENT || error == ENOTDIR ? juce::String ("does not exist")
                                                   : "cannot be read: " + juce::String (std::strerror (error));
-        return nullptr;
+        return -1;
     }
 
-    struct stat info
-    {
-    };
+    info = {};
     if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode))
     {
         why = S_ISDIR (info.st_mode) ? "is a folder" : "is not a regular file";
         ::close (fd);
-        return nullptr;
+        return -1;
     }
     // A regular file never blocks; clear the flag all the same.
     ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
-    return std::make_unique<RegularFileStream> (fd, static_cast<juce::int64> (info.st_size));
+    return fd;
 }
 
 bool HostSystem::readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& data, juce::String& why)
@@ -162,17 +179,64 @@ juce::String HostSystem::sharedLibrarySuffix()
 
 void* HostSystem::loadSymbol (const juce::File& library, const juce::String& symbol, juce::String& error)
 {
-    // RTLD_LOCAL: each component keeps its symbols to itself. RTLD_NODELETE:
-    // the library stays mapped even if someone closes the handle.
-    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (handle == nullptr)
+    // The loader would open a FIFO or a device as it is and wait on it for
+    // ever: the file is opened here first, without blocking, checked to be a
+    // regular file, and that very file is what gets loaded, through its
+    // descriptor's name in /proc, so nothing can be swapped in between. The
+    // loader knows a library by that name, so the descriptor stays open for
+    // as long as the library stays loaded (for good), keeping the name its
+    // own; a file loaded before is found by its identity instead.
+    struct stat info
     {
-        const char* why = dlerror();
-        error = "cannot load " + library.getFullPathName() + (why != nullptr ? ": " + juce::String (why) : "");
+    };
+    juce::String why;
+    const int fd = openRegularDescriptor (library, info, why);
+    if (fd < 0)
+    {
+        error = "cannot load " + library.getFullPathName() + ": it " + why;
         return nullptr;
     }
+
+    static std::mutex lock;
+    static std::map<std::pair<dev_t, ino_t>, void*> loaded;
+    const std::lock_guard<std::mutex> guard (lock);
+    void* handle = nullptr;
+    if (const auto known = loaded.find ({ info.st_dev, info.st_ino }); known != loaded.end())
+    {
+        handle = known->second;
+        ::close (fd);
+    }
+    else
+    {
+        const auto viaDescriptor = "/proc/self/fd/" + juce::String (fd);
+        const bool haveProc = ::access (viaDescriptor.toRawUTF8(), F_OK) == 0;
+        // RTLD_LOCAL: each component keeps its symbols to itself. RTLD_NODELETE:
+        // the library stays mapped even if someone closes the handle.
+        handle = dlopen ((haveProc ? viaDescriptor : library.getFullPathName()).toRawUTF8(),
+                         RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle == nullptr)
+        {
+            ::close (fd);
+            const char* reason = dlerror();
+            error =
+                "cannot load " + library.getFullPathName() + (reason != nullptr ? ": " + juce::String (reason) : "");
+            return nullptr;
+        }
+        loaded[{ info.st_dev, info.st_ino }] = handle;
+    }
+
+    // Only a symbol the library itself defines is called: a name that the
+    // library does not define would otherwise be found in one of the
+    // libraries it depends on (any C library function).
     void* address = dlsym (handle, symbol.toRawUTF8());
-    if (address == nullptr)
-        error = library.getFileName() + " does not export " + symbol;
+    struct link_map* own = nullptr;
+    struct link_map* holder = nullptr;
+    Dl_info where {};
+    if (address == nullptr || dlinfo (handle, RTLD_DI_LINKMAP, &own) != 0 ||
+        dladdr1 (address, &where, reinterpret_cast<void**> (&holder), RTLD_DL_LINKMAP) == 0 || holder != own)
+    {
+        error = library.getFileName() + " does not provide " + symbol;
+        return nullptr;
+    }
     return address;
 }

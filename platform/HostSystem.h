@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/stat.h>
+
 /** The few operating-system services the host needs that JUCE does not wrap. */
 namespace HostSystem
 {
@@ -30,13 +32,18 @@ juce::String sharedLibrarySuffix();
     read: Permission denied"). */
 std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, juce::String& why);
 
+/** The same as a descriptor (close it when done), `info` filled by fstat;
+    -1 with `why` set on failure. */
+int openRegularDescriptor (const juce::File& file, struct stat& info, juce::String& why);
+
 /** The whole of a regular file of at most maxBytes (opened as above); false
     with `why` set when it cannot be had or is larger ("is larger than
     16 MB"). */
 bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& data, juce::String& why);
 
 /** Loads a shared library for good (it is never unloaded: its threads and
-    statics live until the process ends) and returns the address of `symbol`,
-    or null with `error` set. */
+    statics live until the process ends) and returns the address of `symbol`
+    when the library itself defines it, or null with `error` set. Only a
+    regular file is loaded (checked without blocking first). */
 void* loadSymbol (const juce::File& library, const juce::String& symbol, juce::String& error);
 } // namespace HostSystem

@@ -111,10 +111,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override
     {
         auto state = StateBlock::read (apvts, data, sizeInBytes);
-        if (!state.isValid())
+        const auto program =
+            state.isValid() ? StateBlock::indexAttribute (state, "program", getNumPrograms()) : std::nullopt;
+        if (!program)
             return;
 
-        currentProgram.store (StateBlock::intAttribute (state, "program"));
+        currentProgram.store (*program);
         StateBlock::restore (apvts, state);
     }
 

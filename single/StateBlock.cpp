@@ -36,6 +36,17 @@ bool readableNumber (const juce::String& text)
     return true;
 }
 
+// Whether the value stored for every parameter the tree holds is a plain
+// number (a state with any other is refused as a whole).
+bool plainValues (const juce::AudioProcessorValueTreeState& tree, const juce::ValueTree& state)
+{
+    for (const auto& child : state)
+        if (child.hasProperty (valueId) && tree.getParameter (child.getProperty (idId).toString()) != nullptr &&
+            !WrappedState::plainNumber (child.getProperty (valueId).toString()))
+            return false;
+    return true;
+}
+
 // Keeps a restored value inside what its parameter can hold. A value the
 // parameter's own normalisation cannot place (not a number, or below zero on
 // a logarithmic range) would otherwise end up as a NaN in the engine; a value
@@ -90,6 +101,8 @@ juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree
         return {};
 
     auto state = juce::ValueTree::fromXml (*xml);
+    if (!plainValues (tree, state))
+        return {};
     for (auto child : state)
         mendValue (tree, child);
     return state;
@@ -142,6 +155,12 @@ void StateBlock::restore (juce::AudioProcessorValueTreeState& tree, juce::ValueT
     }
 
     tree.replaceState (state);
+}
+
+std::optional<int> StateBlock::indexAttribute (const juce::ValueTree& state, const juce::Identifier& name, int count)
+{
+    const auto& property = state.getProperty (name);
+    return WrappedState::index (property.toString(), state.hasProperty (name), count);
 }
 
 int StateBlock::intAttribute (const juce::ValueTree& state, const juce::Identifier& name)

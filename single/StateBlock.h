@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 /** The saved state of both processors: a copy of the parameter tree with a
@@ -22,10 +23,11 @@ using Attributes = std::initializer_list<std::pair<const char*, int>>;
 void write (juce::AudioProcessorValueTreeState& tree, Attributes attributes, juce::MemoryBlock& dest);
 
 /** The tree stored in a block, or an invalid tree when the block is not one
-    of this tree's. Every "value" that would leave its parameter's range or
-    is not a number is mended: a number outside the range is limited to it,
-    and a value that is not a number is dropped, so that parameter goes back
-    to its default. */
+    of this tree's or a parameter's "value" is not a plain number (a unit
+    after it, "nan", "inf": the whole state is refused rather than a value
+    guessed). A number outside its parameter's range is limited to it, and
+    one too large to read is dropped, so that parameter goes back to its
+    default. */
 juce::ValueTree read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes);
 
 /** Replaces the tree's state with a tree from read(). Every parameter the
@@ -34,6 +36,11 @@ juce::ValueTree read (const juce::AudioProcessorValueTreeState& tree, const void
     parameter it does not name keeps its value. Host notifications go out
     for the parameters that change. */
 void restore (juce::AudioProcessorValueTreeState& tree, juce::ValueTree state);
+
+/** A restored root's index attribute into a list of `count` entries (the
+    current program): 0 when it is absent, nothing when it is not whole
+    decimal digits naming an entry, which refuses the state. */
+std::optional<int> indexAttribute (const juce::ValueTree& state, const juce::Identifier& name, int count);
 
 /** An integer attribute of a restored root: its decimal text (leading blanks
     and one minus sign allowed, reading stops at the first other character)

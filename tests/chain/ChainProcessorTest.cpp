@@ -267,11 +267,23 @@ TEST_F (ChainProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         { "lower case", "<chain program=\"4\" slot2=\"12\">" + param + "</chain>", true, 4, { 0, 0, 12 } },
         { "program 3 without slots", "<CHAIN program=\"3\">" + param + "</CHAIN>", true, 3, { 0, 0, 0 } },
         { "nothing but the root", "<Chain/>", true, 0, { 0, 0, 0 } },
-        { "out of range",
-          "<CHAIN program=\"-1\" slot0=\"99\" slot1=\"-7\">" + param + "</CHAIN>",
+        { "slots out of range",
+          "<CHAIN program=\"2\" slot0=\"99\" slot1=\"-7\">" + param + "</CHAIN>",
           true,
-          -1,
+          2,
           { 99, -7, 0 } },
+        { "program -1", "<CHAIN program=\"-1\">" + param + "</CHAIN>", false, 0, { 0, 0, 0 } },
+        { "program = the program count",
+          "<CHAIN program=\"" + juce::String (numChainPrograms) + "\">" + param + "</CHAIN>",
+          false,
+          0,
+          { 0, 0, 0 } },
+        { "program beyond 32 bits", "<CHAIN program=\"99999999999999\">" + param + "</CHAIN>", false, 0, { 0, 0, 0 } },
+        { "a value with a unit",
+          "<CHAIN program=\"1\"><PARAM id=\"order\" value=\"3 x\"/></CHAIN>",
+          false,
+          0,
+          { 0, 0, 0 } },
     };
     for (const auto& c : cases)
     {
@@ -297,10 +309,6 @@ TEST_F (ChainProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         // parameter the block lacks keeps its value.
         EXPECT_EQ (p.apvts.getRawParameterValue ("order")->load(), c.xml.contains ("PARAM") ? 3.0f : 0.0f);
         EXPECT_EQ (p.apvts.getRawParameterValue ("t_bypass")->load(), 0.0f);
-        if (c.program < 0)
-        {
-            EXPECT_EQ (p.getProgramName (c.program), juce::String());
-        }
     }
 }
 

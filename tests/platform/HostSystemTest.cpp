@@ -75,3 +75,39 @@ TEST_F (HostSystemFiles, ReadsWholeFilesUpToTheLimit)
     EXPECT_STREQ (tail, "789");
     EXPECT_TRUE (stream->isExhausted());
 }
+
+TEST_F (HostSystemFiles, LoadsOnlyARegularLibraryAndCallsOnlyWhatItDefines)
+{
+    const auto library = juce::File (MARVANE_TEST_PLUGIN_DIR)
+                             .getChildFile ("Marvane Test.component/Contents")
+                             .getChildFile (HostSystem::bundlePlatformFolder())
+                             .getChildFile ("Marvane Test" + HostSystem::sharedLibrarySuffix());
+    ASSERT_TRUE (library.existsAsFile());
+    const auto pipe = dir.getChildFile ("pipe.so");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0); // the loader would wait on it for ever
+
+    struct Case
+    {
+        juce::File file;
+        const char* symbol;
+        const char* error; ///< empty: found
+    };
+    const Case cases[] = {
+        { pipe, "JuceAUFactory", "it is not a regular file" },
+        { dir, "JuceAUFactory", "it is a folder" },
+        { library, "JuceAUFactory", "" },
+        // Defined by the C library it depends on, not by the library itself.
+        { library, "abort", "does not provide abort" },
+        { library, "malloc", "does not provide malloc" },
+        { library, "NoSuchFactory", "does not provide NoSuchFactory" },
+        { library, "JuceAUFactory", "" }, // loaded once more: the same library
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName() + " " + c.symbol);
+        juce::String error;
+        const auto* address = HostSystem::loadSymbol (c.file, c.symbol, error);
+        EXPECT_EQ (address == nullptr, juce::String (c.error).isNotEmpty());
+        EXPECT_TRUE (error.contains (c.error)) << error;
+    }
+}

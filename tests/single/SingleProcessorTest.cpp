@@ -327,15 +327,16 @@ TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         bool taken;
         int program;
     };
-    for (const Case& c : { Case { "chain root", "<CHAIN program=\"4\">" + param + "</CHAIN>", false, 0 },
-                           Case { "lower case", "<state program=\"4\">" + param + "</state>", true, 4 },
-                           Case { "mixed case", "<StAtE program=\"5\">" + param + "</StAtE>", true, 5 },
-                           Case { "no program", "<STATE>" + param + "</STATE>", true, 0 },
-                           Case { "program 99", "<STATE program=\"99\">" + param + "</STATE>", true, 99 },
-                           Case { "most negative",
-                                  "<STATE program=\"-2147483648\">" + param + "</STATE>",
-                                  true,
-                                  std::numeric_limits<int>::min() } })
+    for (const Case& c :
+         { Case { "chain root", "<CHAIN program=\"4\">" + param + "</CHAIN>", false, 0 },
+           Case { "lower case", "<state program=\"4\">" + param + "</state>", true, 4 },
+           Case { "mixed case", "<StAtE program=\"5\">" + param + "</StAtE>", true, 5 },
+           Case { "no program", "<STATE>" + param + "</STATE>", true, 0 },
+           Case { "the last program",
+                  "<STATE program=\"" + juce::String (Deliverable<TypeParam>::product().presets().size() - 1) + "\">" +
+                      param + "</STATE>",
+                  true,
+                  static_cast<int> (Deliverable<TypeParam>::product().presets().size()) - 1 } })
     {
         SCOPED_TRACE (c.how);
         typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
@@ -358,11 +359,58 @@ TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         auto after = this->raws (p.apvts);
         after[0] = before[0];
         EXPECT_EQ (after, before);
-        if (c.program >= p.getNumPrograms())
-        {
-            EXPECT_EQ (p.getProgramName (c.program), juce::String());
-            EXPECT_EQ (p.presetName (p.currentPreset()), juce::String());
-        }
+    }
+}
+
+TYPED_TEST (SingleProcessorTest, StatesNamingNoProgramOrAValueThatIsNoNumberAreRefused)
+{
+    const auto& def = this->editable();
+    const auto programs = juce::String (Deliverable<TypeParam>::product().presets().size());
+    const auto state = [&def] (const juce::String& program, const juce::String& value)
+    {
+        return "<STATE program=\"" + program + "\"><PARAM id=\"" + def.id + "\" value=\"" + value +
+               "\"/><PARAM id=\"bypass\" value=\"1\"/></STATE>";
+    };
+    const auto min = juce::String (def.minValue);
+    struct Case
+    {
+        const char* how;
+        juce::String xml;
+    };
+    for (const Case& c : { Case { "program = the program count", state (programs, min) },
+                           Case { "program 99", state ("99", min) },
+                           Case { "program -5", state ("-5", min) },
+                           Case { "program beyond 32 bits", state ("99999999999999", min) },
+                           Case { "most negative program", state ("-2147483648", min) },
+                           Case { "program with a fraction", state ("1.5", min) },
+                           Case { "program as a word", state ("two", min) },
+                           Case { "a value with a unit", state ("2", "50 %") },
+                           Case { "a value with a comma", state ("2", "0,5") },
+                           Case { "an empty value", state ("2", "") },
+                           Case { "nan", state ("2", "nan") },
+                           Case { "NaN", state ("2", "NaN") },
+                           Case { "minus infinity", state ("2", "-inf") },
+                           Case { "a hexadecimal value", state ("2", "0x10") } })
+    {
+        SCOPED_TRACE (c.how);
+        typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
+        p.setCurrentProgram (1);
+        const auto before = this->raws (p.apvts);
+        const auto block = StateBytes::wrap (c.xml);
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (p.getCurrentProgram(), 1);
+        EXPECT_EQ (this->raws (p.apvts), before);
+    }
+
+    // Numbers as the parameter tree writes them are taken.
+    for (const auto* value : { "0.300000011920929", "-12", "1e-05", "20000.0", "7E+2" })
+    {
+        SCOPED_TRACE (value);
+        typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
+        const auto block = StateBytes::wrap (state ("2", value));
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (p.getCurrentProgram(), 2);
+        EXPECT_EQ (p.apvts.getRawParameterValue ("bypass")->load(), 1.0f);
     }
 }
 
@@ -403,10 +451,7 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
         const char* value;
         float expected;
     };
-    for (const Case& c : { Case { "nan goes to the default", logDef, "nan", logDef->defaultValue },
-                           Case { "nan on a linear one", &linDef, "NaN", linDef.defaultValue },
-                           Case { "negative on a log range", logDef, "-5", logDef->minValue },
-                           Case { "minus infinity", logDef, "-inf", logDef->minValue },
+    for (const Case& c : { Case { "negative on a log range", logDef, "-5", logDef->minValue },
                            Case { "far too large", logDef, "1e300", logDef->maxValue },
                            Case { "too large on a linear one", &linDef, "7", linDef.maxValue },
                            Case { "exponent beyond any int", &linDef, "1e99999999999", linDef.defaultValue } })

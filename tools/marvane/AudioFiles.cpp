@@ -58,6 +58,10 @@ void checkFormat (const juce::String& name, int channels, double rate, juce::int
         unreadable (name,
                     "it has " + juce::String (channels) + " channels; at most " +
                         juce::String (AudioFiles::maxChannels) + " are read");
+    if (!std::isfinite (rate))
+        unreadable (name, "its sample rate is not a finite number");
+    if (rate <= 0.0)
+        unreadable (name, "its sample rate is " + juce::String (rate) + " Hz");
     if (!(rate >= minRate && rate <= maxRate))
         unreadable (name, "unsupported sample rate (" + juce::String (rate) + " Hz)");
     if (static_cast<double> (frames) > rate * maxSeconds)
@@ -195,23 +199,50 @@ openPcm (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
         std::move (stream), name, layout.rate, layout.channels, layout.claimedFrames, layout.encoding);
 }
 
-/** Walks a RIFF or AIFF file's chunks (at most a few thousand; each header
-    read from the file) and calls `visit` (id, size, payload position) for
-    each until it returns false. Sizes are checked by the caller. */
+/** Walks a RIFF or AIFF file's chunks (at most maxChunks; each header read
+    from the file) and calls `visit` (id, size, payload position) for each
+    until it returns false. Sizes are checked by the caller. A file with more
+    chunks than that before the walk ends, or whose chunk of an odd size lacks
+    the pad byte after it (so the next header is found a byte early), is an
+    error naming that. */
+constexpr int maxChunks = 4096;
+
+bool chunkId (const uint8_t* p)
+{
+    for (int i = 0; i < 4; ++i)
+        if (p[i] < 32 || p[i] > 126)
+            return false;
+    return true;
+}
+
 template<typename Visit>
-void walkChunks (juce::InputStream& in, juce::int64 start, bool bigEndian, Visit&& visit)
+void walkChunks (juce::InputStream& in, juce::int64 start, bool bigEndian, const juce::String& name, Visit&& visit)
 {
     const auto total = in.getTotalLength();
     juce::int64 pos = start;
-    for (int guard = 0; guard < 4096 && pos + 8 <= total; ++guard)
+    for (int count = 0; pos + 8 <= total; ++count)
     {
-        uint8_t header[8];
+        uint8_t header[9];
         if (!in.setPosition (pos) || in.read (header, 8) != 8)
             return;
+        if (count == maxChunks)
+            unreadable (name,
+                        "it has more than " + juce::String (maxChunks) + " chunks before the ones it needs (at byte " +
+                            juce::String (pos) + ")");
         const uint64_t size = bigEndian ? be32 (header + 4) : le32 (header + 4);
         if (!visit (header, size, pos + 8))
             return;
-        pos += 8 + static_cast<juce::int64> (size) + static_cast<juce::int64> (size & 1);
+        const auto next = pos + 8 + static_cast<juce::int64> (size);
+        if ((size & 1) != 0 && next + 9 <= total)
+        {
+            // The pad byte: a header one byte early is a writer's mistake.
+            uint8_t after[9];
+            if (in.setPosition (next) && in.read (after, 9) == 9 && chunkId (after) && !chunkId (after + 1))
+                unreadable (name,
+                            "its chunk '" + idText (header) + "' has an odd size (" + juce::String (size) +
+                                " bytes) and no pad byte after it");
+        }
+        pos = next + static_cast<juce::int64> (size & 1);
     }
 }
 
@@ -225,8 +256,9 @@ int readPayload (juce::InputStream& in, juce::int64 payload, uint64_t size, uint
 }
 
 std::unique_ptr<AudioFiles::Input>
-openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, bool rf64)
+openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, const uint8_t* head)
 {
+    const bool rf64 = !is (head, "RIFF");
     auto& in = *stream;
     const auto total = in.getTotalLength();
     PcmLayout layout;
@@ -234,14 +266,19 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, bo
     uint64_t dataSize = 0, ds64DataSize = 0;
     int tag = 0, bits = 0, blockAlign = 0;
 
+    bool haveDs64 = false;
     walkChunks (in,
                 12,
                 false,
+                name,
                 [&] (const uint8_t* id, uint64_t size, juce::int64 payload)
                 {
                     uint8_t b[40] = {};
-                    if (is (id, "ds64") && rf64 && readPayload (in, payload, size, b, 28) >= 16)
+                    if (is (id, "ds64") && rf64 && !haveData && readPayload (in, payload, size, b, 28) >= 16)
+                    {
+                        haveDs64 = true;
                         ds64DataSize = le64 (b + 8);
+                    }
                     else if (is (id, "fmt ") && !haveFormat)
                     {
                         const int n = readPayload (in, payload, size, b, 40);
@@ -262,6 +299,11 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, bo
                         layout.dataStart = payload;
                         // RF64 keeps the real size in ds64; a plain RIFF file
                         // written as a stream may say "unknown" and run to the end.
+                        if (size == 0xffffffffu && rf64 && !haveDs64)
+                            unreadable (name,
+                                        "its " + idText (head) +
+                                            " header has no usable ds64 chunk before the data (which gives its "
+                                            "size as 0xFFFFFFFF)");
                         if (size == 0xffffffffu)
                             dataSize = rf64 ? ds64DataSize
                                             : static_cast<uint64_t> (std::max<juce::int64> (0, total - payload));
@@ -302,15 +344,19 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, bo
     return openPcm (std::move (stream), name, layout);
 }
 
-// An 80-bit IEEE extended number, as AIFF gives its sample rate; NaN for
-// what is no positive finite number.
+// An 80-bit IEEE extended number, as AIFF gives its sample rate: zero,
+// negative, infinite and NaN included, so a message can name them.
 double extendedToDouble (const uint8_t* p)
 {
     const int exponent = static_cast<int> (be16 (p) & 0x7fffu);
     const uint64_t mantissa = be64 (p + 2);
-    if ((p[0] & 0x80u) != 0 || exponent == 0x7fff || mantissa == 0)
-        return std::nan ("");
-    return std::ldexp (static_cast<double> (mantissa), exponent - 16383 - 63);
+    const double sign = (p[0] & 0x80u) != 0 ? -1.0 : 1.0;
+    if (exponent == 0x7fff)
+        return (mantissa << 1) == 0 ? sign * std::numeric_limits<double>::infinity()
+                                    : std::numeric_limits<double>::quiet_NaN();
+    if (mantissa == 0)
+        return 0.0;
+    return sign * std::ldexp (static_cast<double> (mantissa), exponent - 16383 - 63);
 }
 
 std::unique_ptr<AudioFiles::Input>
@@ -327,6 +373,7 @@ openAiff (std::unique_ptr<juce::InputStream> stream, const juce::String& name, b
     walkChunks (in,
                 12,
                 true,
+                name,
                 [&] (const uint8_t* id, uint64_t size, juce::int64 payload)
                 {
                     uint8_t b[22] = {};
@@ -620,7 +667,7 @@ std::unique_ptr<AudioFiles::Input> AudioFiles::Input::open (std::unique_ptr<juce
     const bool flac = got >= 4 && is (head, "fLaC");
 
     if (riff)
-        return openWav (std::move (stream), name, !is (head, "RIFF"));
+        return openWav (std::move (stream), name, head);
     if (aiff)
         return openAiff (std::move (stream), name, is (head + 8, "AIFC"));
     if (flac)
@@ -682,43 +729,50 @@ bool AudioFiles::writeWav (juce::OutputStream& stream, const juce::AudioBuffer<f
     return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-bool AudioFiles::isOurWav (const juce::File& file)
+bool AudioFiles::isOurWav (juce::InputStream& in)
 {
-    juce::String why;
-    auto stream = HostSystem::openRegularFile (file, why);
+    auto* stream = &in;
     uint8_t head[12] = {};
-    if (stream == nullptr || stream->read (head, 12) != 12 || !(is (head, "RIFF") || is (head, "RF64")) ||
+    if (stream->read (head, 12) != 12 || !(is (head, "RIFF") || is (head, "RF64") || is (head, "BW64")) ||
         !is (head + 8, "WAVE"))
         return false;
 
     // The software tag sits in a LIST chunk of type INFO, as "ISFT", before
     // the data (so within reach of 32-bit chunk sizes in RF64 files too).
     bool ours = false;
-    walkChunks (*stream,
-                12,
-                false,
-                [&] (const uint8_t* id, uint64_t size, juce::int64 payload)
-                {
-                    if (!is (id, "LIST") || size < 4 || size > 65536)
-                        return true;
-                    std::vector<uint8_t> list (static_cast<size_t> (size));
-                    if (readPayload (*stream, payload, size, list.data(), static_cast<int> (size)) !=
-                            static_cast<int> (size) ||
-                        !is (list.data(), "INFO"))
-                        return true;
-                    for (size_t pos = 4; pos + 8 <= list.size();)
+    try
+    {
+        walkChunks (*stream,
+                    12,
+                    false,
+                    juce::String(),
+                    [&] (const uint8_t* id, uint64_t size, juce::int64 payload)
                     {
-                        const uint32_t n = le32 (list.data() + pos + 4);
-                        if (n > list.size() - pos - 8)
-                            break;
-                        const auto* text = list.data() + pos + 8;
-                        const size_t length = std::strlen (softwareTag);
-                        if (is (list.data() + pos, "ISFT") && n >= length &&
-                            std::memcmp (text, softwareTag, length) == 0 && (n == length || text[length] == 0))
-                            ours = true;
-                        pos += 8 + n + (n & 1u);
-                    }
-                    return !ours;
-                });
+                        if (!is (id, "LIST") || size < 4 || size > 65536)
+                            return true;
+                        std::vector<uint8_t> list (static_cast<size_t> (size));
+                        if (readPayload (*stream, payload, size, list.data(), static_cast<int> (size)) !=
+                                static_cast<int> (size) ||
+                            !is (list.data(), "INFO"))
+                            return true;
+                        for (size_t pos = 4; pos + 8 <= list.size();)
+                        {
+                            const uint32_t n = le32 (list.data() + pos + 4);
+                            if (n > list.size() - pos - 8)
+                                break;
+                            const auto* text = list.data() + pos + 8;
+                            const size_t length = std::strlen (softwareTag);
+                            if (is (list.data() + pos, "ISFT") && n >= length &&
+                                std::memcmp (text, softwareTag, length) == 0 && (n == length || text[length] == 0))
+                                ours = true;
+                            pos += 8 + n + (n & 1u);
+                        }
+                        return !ours;
+                    });
+    }
+    catch (const CommandError&)
+    {
+        // A file beyond the walk is none of ours.
+    }
     return ours;
 }

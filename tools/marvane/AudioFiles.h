@@ -68,6 +68,7 @@ std::unique_ptr<juce::AudioFormatWriter> wavWriter (juce::OutputStream& stream, 
 /** Writes a whole buffer as 32-bit float WAV; false on failure. */
 bool writeWav (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, double sampleRate);
 
-/** True for a WAV file that marvane wrote. */
-bool isOurWav (const juce::File& file);
+/** True for a WAV file that marvane wrote (read from the stream's
+    position, its start). */
+bool isOurWav (juce::InputStream& stream);
 } // namespace AudioFiles

@@ -3,7 +3,32 @@
 #include "CommandError.h"
 #include "platform/HostSystem.h"
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <iostream>
+
+namespace
+{
+/** Why a plug-in folder yields nothing, or empty when it can be read. */
+juce::String unreadable (const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? juce::String ("does not exist")
+                                                   : "cannot be read: " + juce::String (std::strerror (errno));
+    if (!S_ISDIR (info.st_mode))
+        return "is not a folder";
+    DIR* d = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (d == nullptr)
+        return "cannot be read: " + juce::String (std::strerror (errno));
+    ::closedir (d);
+    return {};
+}
+} // namespace
 
 juce::Array<juce::File> PluginLocator::folders (const juce::String& pluginsOption)
 {
@@ -11,8 +36,8 @@ juce::Array<juce::File> PluginLocator::folders (const juce::String& pluginsOptio
     if (pluginsOption.isNotEmpty())
     {
         const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (pluginsOption);
-        if (!dir.isDirectory())
-            throw CommandError ("plug-in folder " + pluginsOption + " does not exist");
+        if (const auto why = unreadable (dir); why.isNotEmpty())
+            throw CommandError ("plug-in folder " + pluginsOption + " " + why);
         result.add (dir);
         return result;
     }
@@ -73,6 +98,16 @@ ComponentBundle PluginLocator::find (const juce::String& plugin, const juce::Arr
         throw CommandError (error);
     }
 
+    // A bundle asked for by its folder's name that cannot be used: say why,
+    // rather than that there is no such plug-in.
+    for (const auto& folder : folders)
+    {
+        const auto named = folder.getChildFile (plugin.trim() + ".component");
+        juce::String error;
+        if (plugin.trim().isNotEmpty() && named.isDirectory() && !ComponentBundle::read (named, error))
+            throw CommandError (error);
+    }
+
     const auto bundles = all (folders);
     for (const auto& b : bundles)
         if (b.name.equalsIgnoreCase (plugin.trim()) ||
@@ -86,7 +121,10 @@ ComponentBundle PluginLocator::find (const juce::String& plugin, const juce::Arr
     {
         juce::StringArray paths;
         for (const auto& f : folders)
-            paths.add (f.getFullPathName());
+        {
+            const auto why = unreadable (f);
+            paths.add (f.getFullPathName() + (why.isEmpty() ? juce::String() : " (which " + why + ")"));
+        }
         throw CommandError ("unknown plug-in '" + plugin + "': no plug-ins found in " + paths.joinIntoString (", "));
     }
     throw CommandError ("unknown plug-in '" + plugin + "' (known: " + names.joinIntoString (", ") + ")");

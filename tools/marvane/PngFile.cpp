@@ -71,12 +71,9 @@ bool PngFile::write (juce::OutputStream& stream, const uint8_t* rgba, int width,
            stream.write (data + headerBytes, encoded.getDataSize() - headerBytes);
 }
 
-bool PngFile::isOurPng (const juce::File& file)
+bool PngFile::isOurPng (juce::InputStream& in)
 {
     juce::MemoryBlock head;
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return false;
     in.readIntoMemoryBlock (head, 256);
     const auto text = textChunk();
     static const uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };

@@ -9,6 +9,7 @@ namespace PngFile
 /** Encodes 8-bit RGBA rows (not premultiplied, rowBytes = 4 * width). */
 bool write (juce::OutputStream& stream, const uint8_t* rgba, int width, int height);
 
-/** True for a PNG file that marvane wrote. */
-bool isOurPng (const juce::File& file);
+/** True for a PNG file that marvane wrote (read from the stream's
+    position, its start). */
+bool isOurPng (juce::InputStream& stream);
 } // namespace PngFile

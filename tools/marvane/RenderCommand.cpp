@@ -13,11 +13,6 @@
 
 namespace
 {
-juce::File argumentFile (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 /** The demo phrase as an input: short, made whole in memory. */
 class PhraseInput final : public AudioFiles::Input
 {
@@ -98,28 +93,27 @@ private:
 
 int Commands::render (const juce::StringArray& args)
 {
-    const auto line = CommandLine::parse (
-        args, UnitSetup::withSetupOptions ({ { "rate", "block", "tail" }, {}, { "mono", "force" } }));
+    const auto line = UnitSetup::parse (args, { { "rate", "block", "tail" }, {}, { "mono", "force" } });
     if (line.positional.size() < 2 || line.positional.size() > 3)
         throw UsageError ("usage: marvane render PLUGIN [IN] OUT [options]");
 
     const bool haveInput = line.positional.size() == 3;
     const auto outPath = line.positional[line.positional.size() - 1];
-    const auto out = argumentFile (outPath);
+    const auto out = UnitSetup::argumentFile (outPath, "OUT");
     if (!out.hasFileExtension ("wav"))
         throw UsageError ("OUT must be a .wav file, got " + outPath);
 
     const int block = line.integer ("block", 1, 65536).value_or (512);
-    const auto rateOption = line.number ("rate", 8000.0, 384000.0);
+    const auto rateOption = line.integer ("rate", 8000, 384000);
     const auto tailOption = line.number ("tail", 0.0, 600.0);
     const bool mono = line.has ("mono");
 
     juce::Array<juce::File> inputs;
     if (haveInput)
-        inputs.add (argumentFile (line.positional[1]));
+        inputs.add (UnitSetup::argumentFile (line.positional[1], "IN"));
     if (line.has ("state"))
-        inputs.add (argumentFile (line.value ("state")));
-    OutputFile output (out, inputs, line.has ("force"), AudioFiles::isOurWav);
+        inputs.add (UnitSetup::argumentFile (line.value ("state"), "--state"));
+    OutputFile output (out, inputs, line.has ("force"), OwnFile::wav);
 
     // The input, opened and checked (not read) before the plug-in opens.
     std::unique_ptr<AudioFiles::Input> input;
@@ -135,7 +129,7 @@ int Commands::render (const juce::StringArray& args)
     }
     else
     {
-        input = std::make_unique<PhraseInput> (rateOption.value_or (48000.0), mono ? 1 : 2);
+        input = std::make_unique<PhraseInput> (static_cast<double> (rateOption.value_or (48000)), mono ? 1 : 2);
     }
     const double sampleRate = input->sampleRate();
     const int channels = mono ? 1 : input->numChannels();

@@ -10,11 +10,6 @@
 
 namespace
 {
-juce::File argumentFile (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 /** Feeds `seconds` of the demo phrase through the plug-in at the pace of
     real time, serving the plug-in's message loop in between, so its meters,
     scope and traces move as they would in a host. */
@@ -43,11 +38,10 @@ void feed (LoadedPlugin& plugin, double seconds)
 
 int Commands::snapshot (const juce::StringArray& args)
 {
-    const auto line =
-        CommandLine::parse (args, UnitSetup::withSetupOptions ({ { "width", "feed", "stage" }, {}, { "force" } }));
+    const auto line = UnitSetup::parse (args, { { "width", "feed", "stage" }, {}, { "force" } });
     if (line.positional.size() != 2)
         throw UsageError ("usage: marvane snapshot PLUGIN OUT.png [--width W] [--feed SECONDS] [--stage N] [options]");
-    const auto out = argumentFile (line.positional[1]);
+    const auto out = UnitSetup::argumentFile (line.positional[1], "OUT");
     if (!out.hasFileExtension ("png"))
         throw UsageError ("OUT must be a .png file, got " + line.positional[1]);
     const int width = line.integer ("width", 100, 8192).value_or (0);
@@ -56,8 +50,8 @@ int Commands::snapshot (const juce::StringArray& args)
 
     juce::Array<juce::File> inputs;
     if (line.has ("state"))
-        inputs.add (argumentFile (line.value ("state")));
-    OutputFile output (out, inputs, line.has ("force"), PngFile::isOurPng);
+        inputs.add (UnitSetup::argumentFile (line.value ("state"), "--state"));
+    OutputFile output (out, inputs, line.has ("force"), OwnFile::png);
 
     auto plugin = UnitSetup::open (line.positional[0], line);
     UnitSetup::apply (plugin, line);

@@ -16,22 +16,6 @@
 
 namespace
 {
-juce::File argumentFile (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-/** A class-info dictionary file, as marvane writes them. */
-bool isStateFile (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    juce::String why;
-    if (!HostSystem::readRegularFile (file, PropertyList::maxBytes, data, why))
-        return false;
-    const auto dict = PropertyList::parse (data.getData(), data.getSize());
-    return dict.getDynamicObject() != nullptr && dict.hasProperty ("type") && dict.hasProperty ("subtype");
-}
-
 /** The XML inside a processor state block, read only when the block passes
     the same checks as a processor's own restore; null otherwise. */
 std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
@@ -51,15 +35,15 @@ int save (const CommandLine& line)
 {
     if (line.positional.size() != 3)
         throw UsageError ("usage: marvane state save PLUGIN FILE [--program NAME|INDEX] [--set id=value ...]");
-    const auto file = argumentFile (line.positional[2]);
+    const auto file = UnitSetup::argumentFile (line.positional[2], "FILE");
     juce::Array<juce::File> inputs;
     if (line.has ("state"))
-        inputs.add (argumentFile (line.value ("state")));
-    OutputFile output (file, inputs, line.has ("force"), isStateFile);
+        inputs.add (UnitSetup::argumentFile (line.value ("state"), "--state"));
+    OutputFile output (file, inputs, line.has ("force"), OwnFile::state);
 
     auto plugin = UnitSetup::open (line.positional[1], line);
     UnitSetup::apply (plugin, line);
-    const auto data = plugin.unit->classInfo();
+    const auto data = UnitSetup::markedStateFile (plugin.unit->classInfo());
     if (data.isEmpty())
         throw CommandError (plugin.bundle.name + " gave no state");
 
@@ -72,7 +56,7 @@ int show (const CommandLine& line)
 {
     if (line.positional.size() != 2)
         throw UsageError ("usage: marvane state show FILE");
-    const auto file = argumentFile (line.positional[1]);
+    const auto file = UnitSetup::argumentFile (line.positional[1], "FILE");
     juce::MemoryBlock data;
     const auto dict = UnitSetup::readStateFile (file, data);
 
@@ -102,7 +86,7 @@ int show (const CommandLine& line)
 
 int Commands::state (const juce::StringArray& args)
 {
-    const auto line = CommandLine::parse (args, UnitSetup::withSetupOptions ({ {}, {}, { "force" } }));
+    const auto line = UnitSetup::parse (args, { {}, {}, { "force" } });
     const auto sub = line.positional[0];
     if (sub == "save")
         return save (line);

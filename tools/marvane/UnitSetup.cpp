@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "ParameterTexts.h"
 #include "PluginLocator.h"
+#include "core/WrappedState.h"
 #include "platform/CText.h"
 #include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
@@ -22,6 +23,32 @@ CommandLine::Grammar UnitSetup::withSetupOptions (CommandLine::Grammar grammar)
     grammar.valued.addArray ({ "program", "state", "plugins" });
     grammar.repeatable.add ("set");
     return grammar;
+}
+
+juce::File UnitSetup::argumentFile (const juce::String& path, const juce::String& role)
+{
+    if (path.isEmpty())
+        throw UsageError (role + " is an empty file name");
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+CommandLine UnitSetup::parse (const juce::StringArray& args, const CommandLine::Grammar& grammar)
+{
+    const auto line = CommandLine::parse (args, withSetupOptions (grammar));
+    for (const auto& assignment : line.values ("set"))
+        if (!assignment.containsChar ('='))
+        {
+            const int at = args.indexOf (assignment);
+            const auto next = at >= 0 && at + 1 < args.size() ? args[at + 1] : juce::String();
+            throw UsageError ("--set expects id=value, got '" + assignment + "'" +
+                              (next.isNotEmpty() && !next.startsWith ("-")
+                                   ? " (write --set " + assignment + "=" + next + ")"
+                                   : juce::String()));
+        }
+    for (const auto& word : line.positional)
+        if (word.startsWith ("-") && word.length() > 1 && !args.contains ("--"))
+            throw UsageError ("unknown option " + word + " (options are spelt --name; see: marvane help)");
+    return line;
 }
 
 LoadedPlugin UnitSetup::open (const juce::String& plugin, const CommandLine& line)
@@ -44,7 +71,7 @@ LoadedPlugin UnitSetup::open (const juce::String& plugin, const CommandLine& lin
 void UnitSetup::apply (LoadedPlugin& plugin, const CommandLine& line)
 {
     if (line.has ("state"))
-        loadState (plugin, juce::File::getCurrentWorkingDirectory().getChildFile (line.value ("state")));
+        loadState (plugin, argumentFile (line.value ("state"), "--state"));
     if (line.has ("program"))
         selectProgram (plugin, line.value ("program"));
     for (const auto& assignment : line.values ("set"))
@@ -74,8 +101,74 @@ juce::var UnitSetup::readStateFile (const juce::File& file, juce::MemoryBlock& d
     const auto dict = PropertyList::parse (data.getData(), data.getSize());
     if (dict.getDynamicObject() == nullptr || !dict.hasProperty ("type"))
         throw CommandError (file.getFullPathName() + " is not a plug-in state file");
+    for (const auto* key : { "type", "subtype", "manufacturer" })
+    {
+        const auto& v = dict[key];
+        if (!v.isVoid() && (!(v.isInt() || v.isInt64()) || static_cast<juce::int64> (v) < 0 ||
+                            static_cast<juce::int64> (v) > 0xffffffffLL))
+            throw CommandError (file.getFullPathName() + ": its " + key + " code (" + v.toString() +
+                                ") is no four-character code (a whole number from 0 to 4294967295)");
+    }
     return dict;
 }
+
+namespace
+{
+const juce::Identifier softwareKey { "software" };
+const char* const softwareName = "marvane";
+} // namespace
+
+juce::MemoryBlock UnitSetup::markedStateFile (const juce::MemoryBlock& classInfo)
+{
+    const auto dict = PropertyList::parse (classInfo.getData(), classInfo.getSize());
+    auto* object = dict.getDynamicObject();
+    if (object == nullptr)
+        return {};
+    object->setProperty (softwareKey, softwareName);
+    const auto text = PropertyList::toXml (dict);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+bool UnitSetup::isOurStateFile (juce::InputStream& stream)
+{
+    const auto left = stream.getTotalLength() - stream.getPosition();
+    if (left <= 0 || left > static_cast<juce::int64> (PropertyList::maxBytes))
+        return false;
+    juce::MemoryBlock data;
+    if (stream.readIntoMemoryBlock (data, static_cast<ssize_t> (left)) != static_cast<size_t> (left))
+        return false;
+    const auto dict = PropertyList::parse (data.getData(), data.getSize());
+    const auto& mark = dict[softwareKey];
+    return dict.getDynamicObject() != nullptr && mark.isString() && mark.toString() == softwareName;
+}
+
+namespace
+{
+/** What the processors refuse in a state, refused here by name first: a
+    program index outside the program list, a stored value that is no plain
+    number. */
+void refuseUnreadableValues (const LoadedPlugin& plugin, const juce::File& file, const juce::var& dict)
+{
+    const auto* block = dict["jucePluginState"].getBinaryData();
+    const auto xml = block != nullptr ? WrappedState::read (block->getData(), block->getSize()) : nullptr;
+    if (xml == nullptr)
+        return; // no state the processor would take; restoring it says so
+    const auto path = file.getFullPathName();
+    const int programs = plugin.unit->presetNames().size();
+    if (!WrappedState::index (xml->getStringAttribute ("program"), xml->hasAttribute ("program"), programs))
+        throw CommandError (path + ": program " + xml->getStringAttribute ("program") + " is not one of " +
+                            plugin.bundle.name + "'s programs (0 to " + juce::String (programs - 1) +
+                            "); the state is refused");
+    for (const auto* child : xml->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        if (child->hasAttribute ("value") && plugin.unit->findParameter (id) != nullptr &&
+            !WrappedState::plainNumber (child->getStringAttribute ("value")))
+            throw CommandError (path + ": the value '" + child->getStringAttribute ("value") + "' stored for " + id +
+                                " is not a plain number; the state is refused");
+    }
+}
+} // namespace
 
 void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
 {
@@ -92,6 +185,7 @@ void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
         throw CommandError (file.getFullPathName() + " is a state of " + ownerName (dict, plugin.known) + ", not of " +
                             plugin.bundle.name);
 
+    refuseUnreadableValues (plugin, file, dict);
     const auto status = plugin.unit->restoreClassInfo (data);
     if (status == MV_ERR_INVALID_STATE)
         throw CommandError (plugin.bundle.name + " ignores the state in " + file.getFullPathName() +

@@ -27,6 +27,13 @@ void loadState (LoadedPlugin& plugin, const juce::File& file);
     of at most PropertyList::maxBytes holding a property list with a
     component type. Throws CommandError naming the problem. */
 juce::var readStateFile (const juce::File& file, juce::MemoryBlock& data);
+/** A class-info dictionary as marvane saves it: the plug-in's own, with
+    marvane's mark added (a "software" string "marvane"). */
+juce::MemoryBlock markedStateFile (const juce::MemoryBlock& classInfo);
+
+/** Whether the stream (from its position) holds a state file marvane saved. */
+bool isOurStateFile (juce::InputStream& stream);
+
 void selectProgram (LoadedPlugin& plugin, const juce::String& program);
 void setParameter (LoadedPlugin& plugin, const juce::String& assignment);
 
@@ -36,6 +43,16 @@ juce::String ownerName (const juce::var& dict, const std::vector<ComponentBundle
 
 /** Plain numbers as people write them: up to six significant digits. */
 juce::String plain (float value);
+
+/** A file named on the command line, relative to the working folder; an
+    empty name is refused (it would name the folder itself), `role` saying
+    which argument it was ("IN", "--state"). */
+juce::File argumentFile (const juce::String& path, const juce::String& role);
+
+/** A command line with the setup options, parsed, each --set checked to be
+    id=value before anything else is read from it (a value given as a
+    separate word would otherwise be taken as a file name). */
+CommandLine parse (const juce::StringArray& args, const CommandLine::Grammar& grammar);
 
 /** The options every command that opens a plug-in takes. */
 CommandLine::Grammar withSetupOptions (CommandLine::Grammar grammar);

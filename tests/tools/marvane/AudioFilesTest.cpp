@@ -48,6 +48,102 @@ std::string failure (const juce::MemoryBlock& bytes)
     }
 }
 
+/** A chunk: its id, its size field and its payload (the size field may lie). */
+struct Chunk
+{
+    std::string id;
+    uint32_t size;
+    juce::MemoryBlock payload;
+    bool pad = true; ///< the pad byte after an odd payload
+};
+
+Chunk chunk (const std::string& id, const juce::MemoryBlock& payload, bool pad = true)
+{
+    return { id, static_cast<uint32_t> (payload.getSize()), payload, pad };
+}
+
+/** A RIFF-style file (RIFF/RF64/BW64 + WAVE, or FORM + AIFF) of chunks. */
+juce::MemoryBlock container (const std::string& magic, const std::string& form, const std::vector<Chunk>& chunks)
+{
+    const bool big = magic == "FORM";
+    juce::MemoryOutputStream out;
+    const auto put32 = [&] (uint32_t v)
+    {
+        if (big)
+            out.writeIntBigEndian (static_cast<int> (v));
+        else
+            out.writeInt (static_cast<int> (v));
+    };
+    out.write (magic.data(), 4);
+    put32 (magic == "RIFF" || big ? 0 : 0xffffffffu); // patched below for RIFF/FORM
+    out.write (form.data(), 4);
+    for (const auto& c : chunks)
+    {
+        out.write (c.id.data(), 4);
+        put32 (c.size);
+        out.write (c.payload.getData(), c.payload.getSize());
+        if ((c.payload.getSize() & 1) != 0 && c.pad)
+            out.writeByte (0);
+    }
+    auto bytes = out.getMemoryBlock();
+    if (magic == "RIFF" || big)
+    {
+        const auto size = static_cast<uint32_t> (bytes.getSize() - 8);
+        auto* p = static_cast<uint8_t*> (bytes.getData()) + 4;
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<uint8_t> (big ? size >> (24 - 8 * i) : size >> (8 * i));
+    }
+    return bytes;
+}
+
+/** The 16-byte PCM format chunk: 2 channels of 16 bits at 44.1 kHz. */
+juce::MemoryBlock pcmFormat()
+{
+    juce::MemoryOutputStream out;
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt (44100);
+    out.writeInt (44100 * 4);
+    out.writeShort (4);
+    out.writeShort (16);
+    return out.getMemoryBlock();
+}
+
+/** ds64: RIFF size, data size, sample count (64 bits each), table length. */
+juce::MemoryBlock ds64 (uint64_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64 (0);
+    out.writeInt64 (static_cast<juce::int64> (dataBytes));
+    out.writeInt64 (0);
+    out.writeInt (0);
+    return out.getMemoryBlock();
+}
+
+/** AIFF's common chunk: 2 channels of 16 bits, `frames` frames, the rate
+    as an 80-bit extended number of sign and exponent `signExponent` and
+    mantissa `mantissa`. */
+juce::MemoryBlock common (uint32_t frames, uint16_t signExponent, uint64_t mantissa)
+{
+    juce::MemoryOutputStream out;
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian (static_cast<int> (frames));
+    out.writeShortBigEndian (16);
+    out.writeShortBigEndian (static_cast<short> (signExponent));
+    out.writeInt64BigEndian (static_cast<juce::int64> (mantissa));
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock zeros (size_t n)
+{
+    juce::MemoryBlock b (n, true);
+    return b;
+}
+
+/** The sound chunk: offset and block size 0, then the samples. */
+juce::MemoryBlock sound (size_t sampleBytes) { return zeros (8 + sampleBytes); }
+
+constexpr uint64_t rate44100 = uint64_t { 44100 } << 48; // exponent 15 (0x400e)
 } // namespace
 
 TEST (AudioFiles, ReadsWhatJucesReadersReadSampleForSample)
@@ -158,7 +254,7 @@ TEST (AudioFiles, DamagedFilesAreErrorsNamingTheFile)
         { "longer than an hour", wavHeader (1, 8000, 8, 1, 3600 * 8000 + 1, 3600 * 8000 + 1), "longer than an hour" },
         { "no channels", wavHeader (0, 44100, 16, 1, 0, 0), "no audio channels" },
         { "too many channels", wavHeader (65, 44100, 16, 1, 65 * 2, 65 * 2), "65 channels; at most 64" },
-        { "rate of 0", wavHeader (1, 0, 16, 1, 0, 0), "unsupported sample rate" },
+        { "rate of 0", wavHeader (1, 0, 16, 1, 0, 0), "its sample rate is 0 Hz" },
         { "64-bit float", wavHeader (2, 48000, 64, 3, 64, 64), "64-bit floating-point samples are not supported" },
         { "unknown encoding", wavHeader (1, 48000, 4, 2, 64, 64), "unsupported WAV encoding" },
         { "format chunk cut off", cut (wavHeader (2, 44100, 16, 1, 0, 0), 20), "WAV format chunk is damaged" },
@@ -176,4 +272,79 @@ TEST (AudioFiles, DamagedFilesAreErrorsNamingTheFile)
     // What is left of a file cut short is not read as silence: the error
     // comes before any of it, when the header is checked.
     EXPECT_THROW (openBytes (cut (wavBytes, wavBytes.getSize() - 1000)), CommandError);
+}
+
+// Headers that were once read as something else: silence, another format's
+// fault, or "no format chunk". Each is refused, naming what is wrong.
+TEST (AudioFiles, MisleadingHeadersAreRefusedByTheirRealCause)
+{
+    const auto data = zeros (400);
+    Chunk unknownSize = chunk ("data", data);
+    unknownSize.size = 0xffffffffu;
+    Chunk shortDs64 = chunk ("ds64", cut (ds64 (400), 12));
+    std::vector<Chunk> junkFirst (4097, chunk ("junk", zeros (2)));
+    junkFirst.push_back (chunk ("fmt ", pcmFormat()));
+    junkFirst.push_back (chunk ("data", data));
+
+    struct Case
+    {
+        const char* how;
+        juce::MemoryBlock bytes;
+        std::string says;
+    };
+    const Case cases[] = {
+        { "RF64 without ds64",
+          container ("RF64", "WAVE", { chunk ("fmt ", pcmFormat()), unknownSize }),
+          "in.x: its RF64 header has no usable ds64 chunk before the data" },
+        { "BW64 without ds64",
+          container ("BW64", "WAVE", { chunk ("fmt ", pcmFormat()), unknownSize }),
+          "its BW64 header has no usable ds64 chunk" },
+        { "ds64 after the data",
+          container ("RF64", "WAVE", { chunk ("fmt ", pcmFormat()), unknownSize, chunk ("ds64", ds64 (400)) }),
+          "no usable ds64 chunk before the data" },
+        { "ds64 of 12 bytes",
+          container ("RF64", "WAVE", { shortDs64, chunk ("fmt ", pcmFormat()), unknownSize }),
+          "no usable ds64 chunk before the data" },
+        { "4097 chunks before the format", container ("RIFF", "WAVE", junkFirst), "more than 4096 chunks" },
+        { "odd WAV chunk without its pad byte",
+          container (
+              "RIFF", "WAVE", { chunk ("junk", zeros (3), false), chunk ("fmt ", pcmFormat()), chunk ("data", data) }),
+          "its chunk 'junk' has an odd size (3 bytes) and no pad byte after it" },
+        { "odd AIFF chunk without its pad byte",
+          container ("FORM",
+                     "AIFF",
+                     { chunk ("COMM", common (100, 0x400e, rate44100)),
+                       chunk ("ANNO", zeros (5), false),
+                       chunk ("SSND", sound (400)) }),
+          "its chunk 'ANNO' has an odd size (5 bytes) and no pad byte after it" },
+        { "AIFF rate 0",
+          container ("FORM", "AIFF", { chunk ("COMM", common (100, 0, 0)), chunk ("SSND", sound (400)) }),
+          "its sample rate is 0 Hz" },
+        { "AIFF rate negative",
+          container ("FORM", "AIFF", { chunk ("COMM", common (100, 0xc00e, rate44100)), chunk ("SSND", sound (400)) }),
+          "its sample rate is -44100 Hz" },
+        { "AIFF rate infinite",
+          container ("FORM",
+                     "AIFF",
+                     { chunk ("COMM", common (100, 0x7fff, uint64_t { 1 } << 63)), chunk ("SSND", sound (400)) }),
+          "its sample rate is not a finite number" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        EXPECT_NE (failure (c.bytes).find (c.says), std::string::npos) << failure (c.bytes);
+    }
+
+    // What stays readable: RF64 with its ds64 first, and a padded odd chunk.
+    const auto good =
+        container ("RF64", "WAVE", { chunk ("ds64", ds64 (400)), chunk ("fmt ", pcmFormat()), unknownSize });
+    EXPECT_EQ (openBytes (good)->numFrames(), 100);
+    const auto padded =
+        container ("RIFF", "WAVE", { chunk ("junk", zeros (3)), chunk ("fmt ", pcmFormat()), chunk ("data", data) });
+    EXPECT_EQ (openBytes (padded)->numFrames(), 100);
+    const auto aiff = container (
+        "FORM",
+        "AIFF",
+        { chunk ("COMM", common (100, 0x400e, rate44100)), chunk ("ANNO", zeros (5)), chunk ("SSND", sound (400)) });
+    EXPECT_EQ (openBytes (aiff)->sampleRate(), 44100.0);
 }

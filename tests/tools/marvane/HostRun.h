@@ -32,10 +32,14 @@ protected:
         the environment variables given ("NAME=value"). */
     HostRun run (juce::StringArray args,
                  const juce::String& plugins = MARVANE_PLUGIN_DIR,
-                 const juce::StringArray& environment = {}) const
+                 const juce::StringArray& environment = {},
+                 const juce::StringArray& wrapper = {}) const
     {
+        // Killed after a minute at most: a hang fails the test, not the run.
         juce::StringArray command { "/usr/bin/env", "-u", "MARVANE_PLUGIN_PATH", "-C", dir.getFullPathName() };
         command.addArray (environment);
+        command.addArray ({ "timeout", "-s", "KILL", "60" });
+        command.addArray (wrapper);
         command.add (MARVANE_BIN);
         command.addArray (args);
         if (plugins.isNotEmpty() && args[0] != "list")
