@@ -1,13 +1,13 @@
 #include "PluginLocator.h"
 
 #include "CommandError.h"
+#include "TerminalText.h"
 #include "platform/HostSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <iostream>
 
 namespace
 {
@@ -71,7 +71,7 @@ std::vector<ComponentBundle> PluginLocator::all (const juce::Array<juce::File>& 
             if (!warned.contains (why))
             {
                 warned.add (why);
-                std::cerr << "marvane: warning: skipping " << why << "\n";
+                TerminalText::printError ("warning: skipping " + why);
             }
         for (auto& bundle : bundles)
         {
