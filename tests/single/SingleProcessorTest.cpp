@@ -1,10 +1,4 @@
 #include "single/SingleProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
 #include "support/EngineRig.h"
 #include "support/ProcessorCases.h"
 #include "support/StateBytes.h"
@@ -71,15 +65,14 @@ protected:
     Processor processor { Deliverable<E>::product() };
 };
 
-using Engines = ::testing::Types<TamselEngine, VorskEngine, GurrowEngine>;
-TYPED_TEST_SUITE (SingleProcessorTest, Engines);
+TYPED_TEST_SUITE (SingleProcessorTest, EffectEngines, EffectNames);
 
 TYPED_TEST (SingleProcessorTest, NewInstanceIsProgramZeroWithItsValues)
 {
     auto& p = this->processor;
-    EXPECT_EQ (p.getName(), Deliverable<TypeParam>::title);
+    EXPECT_EQ (p.getName(), Deliverable<TypeParam>::title());
     EXPECT_EQ (p.layout, &Deliverable<TypeParam>::layout());
-    EXPECT_EQ (p.getNumPrograms(), Deliverable<TypeParam>::programs);
+    EXPECT_EQ (p.getNumPrograms(), Deliverable<TypeParam>::programs());
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.currentPreset(), 0);
 

@@ -1,3 +1,4 @@
+#include "MarvaneEffects.h"
 #include "panel/PanelDisplay.h"
 #include "panel/VuScale.h"
 #include "panel/generated/GurrowLayout.h"
@@ -25,7 +26,7 @@ TEST (VuDial, EveryPrintedMarkLiesUnderTheNeedleForItsLevel)
     // Each face printed four times the design size, so that a probe between
     // two marks stays clear of both.
     constexpr float zoom = 4.0f;
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    for (const auto* layout : Effects::layouts())
     {
         const auto palette = artgen::paletteFor (*layout);
         for (int i = 0; i < layout->numVus; ++i)
