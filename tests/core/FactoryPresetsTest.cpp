@@ -113,11 +113,11 @@ TEST_F (PresetTexts, ShapesPulsesAndReleasesShowAsNamed)
         const char* id;
         const char* text;
     } cases[] = {
-        { "Tamsel", 3, "shape", "Triangle" },                                    // Areola Sweep
-        { "Tamsel", 7, "shape", "Saw" },                                         // Mutant Milk
-        { "Tamsel", 9, "shape", "Square" },                                      // Twisted Tease
-        { "Tamsel", 6, "shape", "S&H" },                                         // Goosebumps
-        { "Vorsk", 6, "pulse", "Hard Pulse" },                                  // Prune Pump
+        { "Tamsel", 3, "shape", "Triangle" },                                         // Areola Sweep
+        { "Tamsel", 7, "shape", "Saw" },                                              // Mutant Milk
+        { "Tamsel", 9, "shape", "Square" },                                           // Twisted Tease
+        { "Tamsel", 6, "shape", "S&H" },                                              // Goosebumps
+        { "Vorsk", 6, "pulse", "Hard Pulse" },                                        // Prune Pump
         { "Vorsk", 6, "release", "40 ms" },    { "Vorsk", 3, "pulse", "80 % Pulse" }, // Jam Session
     };
 
@@ -143,7 +143,7 @@ TEST_F (PresetTexts, OnlyTheLoudPresetsTouchTogglesAndCeiling)
     } special[] = {
         { "Tamsel", 4, {}, "-6.0 dB" },                          // Feedback Howl
         { "Tamsel", 8, { "scream", "respeak" }, "-6.0 dB" },     // Scream Machine
-        { "Vorsk", 4, { "scream", "limiter" }, "-3.0 dB" },     // Brutal Crush
+        { "Vorsk", 4, { "scream", "limiter" }, "-3.0 dB" },      // Brutal Crush
         { "Gurrow", 8, { "pressurebtn", "scream" }, "-6.0 dB" }, // Pressure Blowout
     };
 

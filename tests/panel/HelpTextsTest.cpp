@@ -1,5 +1,5 @@
-#include "MarvaneEffects.h"
 #include "panel/HelpTexts.h"
+#include "MarvaneEffects.h"
 
 #include <gtest/gtest.h>
 

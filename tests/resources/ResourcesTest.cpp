@@ -175,8 +175,8 @@ TEST (Resources, KnobImagesHaveTheSidesTheirWidgetsNeed)
 {
     // A few knobs of each size class, where their effect is built.
     const auto expected = expectedImages();
-    const std::pair<const char*, int> sides[] { { "t_k_spread_png", 82 }, { "t_k_cutoff1_png", 252 },
-                                                { "t_k_squeak_png", 302 }, { "v_k_vorsk_png", 314 },
+    const std::pair<const char*, int> sides[] { { "t_k_spread_png", 82 },   { "t_k_cutoff1_png", 252 },
+                                                { "t_k_squeak_png", 302 },  { "v_k_vorsk_png", 314 },
                                                 { "v_k_subdeep_png", 214 }, { "g_k_pulserate_png", 152 } };
     for (const auto& [name, side] : sides)
     {

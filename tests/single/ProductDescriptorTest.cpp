@@ -109,7 +109,8 @@ void expectTablesLayoutAndEngineBelongTogether()
 
 TEST (ProductDescriptor, TablesLayoutAndEngineBelongTogether)
 {
-    Effects::forEach ([] (auto effect) { expectTablesLayoutAndEngineBelongTogether<typename decltype (effect)::Engine>(); });
+    Effects::forEach ([] (auto effect)
+                      { expectTablesLayoutAndEngineBelongTogether<typename decltype (effect)::Engine>(); });
 }
 
 TEST (ProductDescriptor, EveryEffectHasItsOwnNamesCodeAndPrefix)
@@ -121,13 +122,12 @@ TEST (ProductDescriptor, EveryEffectHasItsOwnNamesCodeAndPrefix)
         EXPECT_EQ (p->plugin.title(), juce::String (p->plugin.name).toUpperCase());
         EXPECT_EQ (juce::String (p->id()), juce::String (p->stageName).toLowerCase());
         for (const auto& key : { std::string ("name ") + p->plugin.name,
-                                       std::string ("code ") + p->plugin.code,
-                                       std::string ("prefix ") + p->chainPrefix,
-                                       std::string ("colour ") + std::to_string (p->stageColour) })
+                                 std::string ("code ") + p->plugin.code,
+                                 std::string ("prefix ") + p->chainPrefix,
+                                 std::string ("colour ") + std::to_string (p->stageColour) })
             EXPECT_TRUE (seen.insert (key).second) << key << " is taken by another effect";
     }
 }
-
 
 TEST (ProductDescriptor, TheChainRunsTheEffectsInTheirStageOrder)
 {
