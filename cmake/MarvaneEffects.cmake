@@ -25,6 +25,19 @@ function(marvane_effect_files var pattern)
     set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
+# marvane_effect_include_header(<header> <pattern>)
+#
+# Writes <header>, which includes the file <pattern> names for each effect (as
+# marvane_effect_files finds them, so a missing one stops the configure).
+function(marvane_effect_include_header header pattern)
+    marvane_effect_files(files "${pattern}")
+    set(text "// Written by the configure step, one line per effect of MARVANE_EFFECTS.\n\n#pragma once\n\n")
+    foreach(file IN LISTS files)
+        string(APPEND text "#include \"${file}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT "${header}" CONTENT "${text}" @ONLY)
+endfunction()
+
 # marvane_effects_target()
 #
 # marvane_effects: an INTERFACE target that carries every effect's descriptor

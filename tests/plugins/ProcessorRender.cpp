@@ -9,14 +9,10 @@
 
 #include "RenderCase.h"
 
+#include "MarvaneEffects.h"
 #include "chain/ChainProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "single/GurrowProduct.h"
+#include "chain/ChainPrograms.h"
 #include "single/SingleProcessor.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
 
 #include <iostream>
 
@@ -24,15 +20,17 @@ namespace
 {
 std::unique_ptr<juce::AudioProcessor> processorNamed (const juce::String& name)
 {
-    if (name == "Tamsel FX")
-        return std::make_unique<SingleProcessor<TamselEngine>> (tamselProduct);
-    if (name == "Vorsk FX")
-        return std::make_unique<SingleProcessor<VorskEngine>> (vorskProduct);
-    if (name == "Gurrow FX")
-        return std::make_unique<SingleProcessor<GurrowEngine>> (gurrowProduct);
-    if (name == "Marvane Chain")
-        return std::make_unique<ChainProcessor>();
-    return nullptr;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    Effects::forEach (
+        [&] (auto effect)
+        {
+            using E = typename decltype (effect)::Engine;
+            if (name == Effects::productOf<E>().plugin.name)
+                processor = std::make_unique<SingleProcessor<E>> (Effects::productOf<E>());
+        });
+    if (name == chainIdentity.name)
+        processor = std::make_unique<ChainProcessor>();
+    return processor;
 }
 } // namespace
 
