@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -435,4 +437,35 @@ TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
 }
 
 TYPED_TEST (SingleProcessorTest, BusLayouts) { ProcessorCases::expectBusLayouts (this->processor); }
+
+// The state fuzz target starts from a saved state of every effect,
+// tests/fuzz/seeds/single_state/<effect id>: one that names each of the
+// effect's parameters once and that the effect's processor takes.
+TYPED_TEST (SingleProcessorTest, HasAStateFuzzSeedOfItsOwn)
+{
+    const auto& product = Deliverable<TypeParam>::product();
+    const auto file = juce::File (MARVANE_FUZZ_SEEDS).getChildFile ("single_state").getChildFile (product.id());
+    juce::MemoryBlock seed;
+    ASSERT_TRUE (file.loadFileAsData (seed)) << "no seed " << file.getFullPathName();
+
+    // Binary XML: "VC2!", the text's size, the text.
+    ASSERT_GT (seed.getSize(), 8u);
+    const auto xml = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (seed.getData()) + 8, static_cast<int> (seed.getSize()) - 8));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("STATE"));
+    std::multiset<std::string> named, wanted;
+    for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        named.insert (param->getStringAttribute ("id").toStdString());
+    for (const auto& def : TypeParam::paramDefs())
+        wanted.insert (def.id);
+    EXPECT_EQ (named, wanted);
+
+    this->setPlain (this->editable().id, this->editable().maxValue);
+    this->processor.setStateInformation (seed.getData(), static_cast<int> (seed.getSize()));
+    const auto* saved = xml->getChildByAttribute ("id", this->editable().id);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_FLOAT_EQ (this->processor.apvts.getRawParameterValue (this->editable().id)->load(),
+                     static_cast<float> (saved->getDoubleAttribute ("value")));
+}
 } // namespace
