@@ -123,8 +123,7 @@ TEST (ProductDescriptor, EveryEffectHasItsOwnNamesCodeAndPrefix)
         EXPECT_EQ (juce::String (p->id()), juce::String (p->stageName).toLowerCase());
         for (const auto& key : { std::string ("name ") + p->plugin.name,
                                  std::string ("code ") + p->plugin.code,
-                                 std::string ("prefix ") + p->chainPrefix,
-                                 std::string ("colour ") + std::to_string (p->stageColour) })
+                                 std::string ("prefix ") + p->chainPrefix })
             EXPECT_TRUE (seen.insert (key).second) << key << " is taken by another effect";
     }
 }

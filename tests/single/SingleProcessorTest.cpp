@@ -446,7 +446,16 @@ TYPED_TEST (SingleProcessorTest, HasAStateFuzzSeedOfItsOwn)
     const auto& product = Deliverable<TypeParam>::product();
     const auto file = juce::File (MARVANE_FUZZ_SEEDS).getChildFile ("single_state").getChildFile (product.id());
     juce::MemoryBlock seed;
-    ASSERT_TRUE (file.loadFileAsData (seed)) << "no seed " << file.getFullPathName();
+    if (!file.loadFileAsData (seed))
+    {
+        // A state to start from: the processor's own at its first program.
+        juce::MemoryBlock state;
+        this->processor.getStateInformation (state);
+        const auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (product.id());
+        made.replaceWithData (state.getData(), state.getSize());
+        FAIL() << "no seed " << file.getFullPathName() << "; " << made.getFullPathName()
+               << " holds this processor's state at its first program, to copy there";
+    }
 
     // Binary XML: "VC2!", the text's size, the text.
     ASSERT_GT (seed.getSize(), 8u);
