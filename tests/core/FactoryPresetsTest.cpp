@@ -131,8 +131,8 @@ TEST_F (PresetTexts, ShapesPulsesAndReleasesShowAsNamed)
 
 TEST_F (PresetTexts, OnlyTheLoudPresetsTouchTogglesAndCeiling)
 {
-    // (effect, preset) -> toggles turned on and the ceiling text; all others keep
-    // the defaults: the toggles their effect's table starts on (Vorsk
+    // The three effects' presets. (effect, preset) -> toggles turned on and
+    // the ceiling text; all others keep the defaults: the toggles their effect's table starts on (Vorsk
     // "limiter"), every other toggle off, ceiling -0.3 dB.
     const struct
     {
@@ -147,8 +147,9 @@ TEST_F (PresetTexts, OnlyTheLoudPresetsTouchTogglesAndCeiling)
         { "Gurrow", 8, { "pressurebtn", "scream" }, "-6.0 dB" }, // Pressure Blowout
     };
 
-    for (const auto& e : effects)
+    for (const auto* name : { "Tamsel", "Vorsk", "Gurrow" })
     {
+        const auto& e = effectNamed (name);
         std::vector<std::string> onByDefault;
         for (const auto& d : e.defs())
             if (d.kind == PKind::Toggle && d.defaultValue > 0.5f)

@@ -1,5 +1,6 @@
 #include "panel/HelpTexts.h"
 #include "MarvaneEffects.h"
+#include "support/Deliverable.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,7 @@ juce::String keyFor (const juce::StringArray& keys, const char* product, const c
     return {};
 }
 
-class HelpTextsOf : public ::testing::TestWithParam<const ProductDescriptor*>
-{
-};
+using HelpTextsOf = EachEffect;
 } // namespace
 
 TEST_P (HelpTextsOf, EveryControlFindsAText)
@@ -111,10 +110,7 @@ TEST_P (HelpTextsOf, EveryControlFindsAText)
         EXPECT_TRUE (describe (layout.id, id).isNotEmpty()) << layout.id << "." << id << " has no help text";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryEffect,
-                          HelpTextsOf,
-                          ::testing::ValuesIn (Effects::all),
-                          [] (const auto& info) { return std::string (info.param->stageName); });
+INSTANTIATE_TEST_SUITE_P (EveryEffect, HelpTextsOf, ::testing::ValuesIn (Effects::all), effectName);
 
 TEST (HelpTexts, EveryTextIsShownBySomeControl)
 {

@@ -1,5 +1,6 @@
 #include "MarvaneEffects.h"
 #include "panel/Images.h"
+#include "support/Deliverable.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -210,9 +211,7 @@ void expectEmbeddedAsExpected (const std::string& name, const Expected& e)
     }
 }
 
-class ResourcesOf : public ::testing::TestWithParam<const ProductDescriptor*>
-{
-};
+using ResourcesOf = EachEffect;
 
 TEST_P (ResourcesOf, EveryImageOfTheLayoutIsEmbeddedAndDecodesAtItsSize)
 {
@@ -220,10 +219,7 @@ TEST_P (ResourcesOf, EveryImageOfTheLayoutIsEmbeddedAndDecodesAtItsSize)
         expectEmbeddedAsExpected (name, e);
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryEffect,
-                          ResourcesOf,
-                          ::testing::ValuesIn (Effects::all),
-                          [] (const auto& info) { return std::string (info.param->stageName); });
+INSTANTIATE_TEST_SUITE_P (EveryEffect, ResourcesOf, ::testing::ValuesIn (Effects::all), effectName);
 
 TEST (Resources, TheLogosAreEmbeddedAndDecodeAtTheirSizes)
 {

@@ -46,8 +46,16 @@ struct EffectNames
     }
 };
 
-/** Names a value-parameterised test after its effect's descriptor. */
+/** A suite run once per effect: TEST_P (Suite, ...) over GetParam(), the
+    effect's descriptor, with
+    INSTANTIATE_TEST_SUITE_P (EveryEffect, Suite, ::testing::ValuesIn (Effects::all), effectName). */
+using EachEffect = ::testing::TestWithParam<const ProductDescriptor*>;
+
+/** Names a value-parameterised test after its effect ("Vorsk"). */
 inline std::string effectName (const ::testing::TestParamInfo<const ProductDescriptor*>& info)
 {
     return info.param->stageName;
 }
+
+/** Shows an effect in a test's name and messages as its name. */
+inline void PrintTo (const ProductDescriptor* product, std::ostream* os) { *os << product->plugin.name; }
