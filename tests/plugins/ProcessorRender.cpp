@@ -9,30 +9,9 @@
 
 #include "RenderCase.h"
 
-#include "MarvaneEffects.h"
-#include "chain/ChainProcessor.h"
-#include "chain/ChainPrograms.h"
-#include "single/SingleProcessor.h"
+#include "tests/support/ProcessorNamed.h"
 
 #include <iostream>
-
-namespace
-{
-std::unique_ptr<juce::AudioProcessor> processorNamed (const juce::String& name)
-{
-    std::unique_ptr<juce::AudioProcessor> processor;
-    Effects::forEach (
-        [&] (auto effect)
-        {
-            using E = typename decltype (effect)::Engine;
-            if (name == Effects::productOf<E>().plugin.name)
-                processor = std::make_unique<SingleProcessor<E>> (Effects::productOf<E>());
-        });
-    if (name == chainIdentity.name)
-        processor = std::make_unique<ChainProcessor>();
-    return processor;
-}
-} // namespace
 
 int main (int argc, char** argv)
 {
