@@ -3,7 +3,7 @@
 // skipped, exactly as a host runs it; and per program its floor, the sum of
 // the floors (Floors.h) of the stages that run, in the same run.
 
-#include "BenchInputs.h"
+#include "EffectBenches.h"
 #include "EngineBench.h"
 
 #include "chain/ChainProcessor.h"
@@ -61,9 +61,10 @@ void floorCalls (benchmark::State& state)
         return [&processor, stage] (const char* id)
         { return processor.apvts.getRawParameterValue (prefixes[stage] + id)->load(); };
     };
-    const bench::TamselFloor tamsel (stageValues (0));
-    const bench::VorskFloor vorsk (stageValues (1));
-    const bench::GurrowFloor gurrow (stageValues (2));
+    // The chain's stages, in its fixed order.
+    const bench::EffectBench<TamselEngine>::Floor tamsel (stageValues (0));
+    const bench::EffectBench<VorskEngine>::Floor vorsk (stageValues (1));
+    const bench::EffectBench<GurrowEngine>::Floor gurrow (stageValues (2));
     const bool* on = chainPresets[program].stageOn;
 
     for (auto _ : state)

@@ -6,15 +6,14 @@
 // its 1024-point glow strokes across the whole screen height).
 
 #include "BenchMain.h"
+#include "MarvaneEffects.h"
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "panel/PanelDisplay.h"
 #include "single/GurrowProduct.h"
 #include "single/SingleEditor.h"
 #include "single/SingleProcessor.h"
 #include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -146,23 +145,37 @@ void knobTurn (benchmark::State& state, const ProductDescriptor& product)
 
 } // namespace
 
-void fullPaintTamsel (benchmark::State& state) { fullPaint<TamselEngine> (state, tamselProduct); }
-void fullPaintVorsk (benchmark::State& state) { fullPaint<VorskEngine> (state, vorskProduct); }
-void fullPaintGurrow (benchmark::State& state) { fullPaint<GurrowEngine> (state, gurrowProduct); }
-void timerTickTamsel (benchmark::State& state) { timerTick<TamselEngine> (state, tamselProduct); }
-void timerTickVorsk (benchmark::State& state) { timerTick<VorskEngine> (state, vorskProduct); }
-void timerTickGurrow (benchmark::State& state) { timerTick<GurrowEngine> (state, gurrowProduct); }
+// A full paint and a timer tick of every effect's editor (fullPaintTamsel,
+// timerTickTamsel, ...); the knob repaints of Tamsel's (knobs that grow) and
+// Gurrow's (knobs that only turn).
+const bool registered = []
+{
+    Effects::forEach (
+        [] (auto effect)
+        {
+            using E = typename decltype (effect)::Engine;
+            const std::string name = Effects::productOf<E>().stageName;
+            benchmark::RegisterBenchmark (("fullPaint" + name).c_str(),
+                                          [] (benchmark::State& state)
+                                          { fullPaint<E> (state, Effects::productOf<E>()); })
+                ->Arg (0)
+                ->Arg (1)
+                ->Unit (benchmark::kMillisecond);
+            benchmark::RegisterBenchmark (("timerTick" + name).c_str(),
+                                          [] (benchmark::State& state)
+                                          { timerTick<E> (state, Effects::productOf<E>()); })
+                ->Arg (0)
+                ->Arg (1)
+                ->Unit (benchmark::kMillisecond);
+        });
+    return true;
+}();
+
 void knobRepaintTamsel (benchmark::State& state) { knobRepaint<TamselEngine> (state, tamselProduct); }
 void knobRepaintGurrow (benchmark::State& state) { knobRepaint<GurrowEngine> (state, gurrowProduct); }
 void knobTurnTamsel (benchmark::State& state) { knobTurn<TamselEngine> (state, tamselProduct); }
 void knobTurnGurrow (benchmark::State& state) { knobTurn<GurrowEngine> (state, gurrowProduct); }
 
-BENCHMARK (fullPaintTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (fullPaintVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (fullPaintGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (timerTickTamsel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (timerTickVorsk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (timerTickGurrow)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobRepaintTamsel)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobRepaintGurrow)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobTurnTamsel)->Unit (benchmark::kMillisecond);

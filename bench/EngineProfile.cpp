@@ -5,14 +5,13 @@
 //
 //   valgrind --tool=callgrind --toggle-collect=profiledBlocks build/bench/marvane_profile gurrow 0 2
 //
-// and the instructions per stereo sample are the total over 2 x 48000.
+// and the instructions per stereo sample are the total over 2 x 48000. EFFECT
+// is an effect's id ("tamsel"), or "chain" with a chain program.
 
-#include "BenchInputs.h"
+#include "EffectBenches.h"
+#include "MarvaneEffects.h"
 
 #include "chain/ChainProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "support/EngineRig.h"
 
 #include <juce_events/juce_events.h>
@@ -96,20 +95,21 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: marvane_profile tamsel|vorsk|gurrow|chain PRESET [SECONDS]\n");
+        std::fprintf (stderr, "usage: marvane_profile EFFECT|chain PRESET [SECONDS]\n");
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
     const int index = std::atoi (argv[2]);
     const int seconds = argc > 3 ? std::atoi (argv[3]) : 2;
     int result = 2;
-    if (std::strcmp (argv[1], "tamsel") == 0)
-        result = runEngine<TamselEngine> (index, seconds, bench::tamselInput);
-    else if (std::strcmp (argv[1], "vorsk") == 0)
-        result = runEngine<VorskEngine> (index, seconds, bench::vorskInput);
-    else if (std::strcmp (argv[1], "gurrow") == 0)
-        result = runEngine<GurrowEngine> (index, seconds, bench::gurrowInput);
-    else if (std::strcmp (argv[1], "chain") == 0)
+    Effects::forEach (
+        [&] (auto effect)
+        {
+            using E = typename decltype (effect)::Engine;
+            if (std::strcmp (argv[1], Effects::productOf<E>().id()) == 0)
+                result = runEngine<E> (index, seconds, bench::EffectBench<E>::input);
+        });
+    if (std::strcmp (argv[1], "chain") == 0)
         result = runChain (index, seconds);
     if (result != 0)
         std::fprintf (stderr, "marvane_profile: unknown effect or index out of range\n");

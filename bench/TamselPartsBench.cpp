@@ -8,8 +8,8 @@
 // cycles. Each case runs a block of 512 samples at 48 kHz with the preset's
 // settled values, the output stage included.
 
-#include "BenchInputs.h"
 #include "EngineBench.h"
+#include "TamselBench.h"
 
 #include "core/Shaping.h"
 #include "core/TamselChannel.h"
@@ -52,7 +52,7 @@ struct Staging
             p = pinchSteps;
 
         const int total = numBlocks * length;
-        bench::tamselInput (left, right, total, bench::sampleRate);
+        bench::EffectBench<TamselEngine>::input (left, right, total, bench::sampleRate);
         lfoLeft.resize (static_cast<size_t> (total));
         lfoRight.resize (static_cast<size_t> (total));
         dsp::Lfo lfo;

@@ -99,3 +99,11 @@ juce::String describe (const juce::String& productId, const juce::String& paramI
 
     return juce::String::fromUTF8 (found->second);
 }
+
+juce::StringArray helpTextKeys()
+{
+    juce::StringArray keys;
+    for (const auto& entry : helpTexts)
+        keys.add (entry.key);
+    return keys;
+}

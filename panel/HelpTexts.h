@@ -11,3 +11,8 @@
     The table is built on the first call and never changes, so concurrent calls
     are safe. */
 juce::String describe (const juce::String& productId, const juce::String& paramId);
+
+/** The keys of the table, "product.parameter" or "*.parameter", in table
+    order: for checking that every control finds a text and every text is
+    shown somewhere. */
+juce::StringArray helpTextKeys();

@@ -87,18 +87,13 @@ void expectSingleTextsReadBack()
 
 TEST (TypedValues, EveryParameterOfEveryDeliverableReadsBackWhatItShows)
 {
-    {
-        SCOPED_TRACE ("Tamsel FX");
-        expectSingleTextsReadBack<TamselEngine>();
-    }
-    {
-        SCOPED_TRACE ("Vorsk FX");
-        expectSingleTextsReadBack<VorskEngine>();
-    }
-    {
-        SCOPED_TRACE ("Gurrow FX");
-        expectSingleTextsReadBack<GurrowEngine>();
-    }
+    Effects::forEach (
+        [] (auto effect)
+        {
+            using E = typename decltype (effect)::Engine;
+            SCOPED_TRACE (Deliverable<E>::product().plugin.name);
+            expectSingleTextsReadBack<E>();
+        });
     {
         SCOPED_TRACE ("Marvane Chain");
         ChainProcessor chain;

@@ -4,9 +4,7 @@
 // of a block and the engine clears its state there (the work staged ahead for
 // the rest of the block must then come from the cleared state).
 
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
+#include "support/Deliverable.h"
 #include "support/EngineRig.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +20,7 @@ class BlockSize : public ::testing::Test
 {
 };
 
-using Engines = ::testing::Types<TamselEngine, VorskEngine, GurrowEngine>;
-TYPED_TEST_SUITE (BlockSize, Engines);
+TYPED_TEST_SUITE (BlockSize, EffectEngines, EffectNames);
 
 struct Render
 {

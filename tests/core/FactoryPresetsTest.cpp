@@ -1,13 +1,12 @@
-#include "core/GurrowEngine.h"
+#include "MarvaneEffects.h"
 #include "core/ParamUtil.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "support/TreeHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -17,14 +16,27 @@ struct Effect
     const char* name;
     const std::vector<ParamDef>& (*defs)();
     const std::vector<FactoryPreset>& (*presets)();
-    size_t count;
 };
 
-const Effect effects[] = {
-    { "Tamsel", &TamselEngine::paramDefs, &TamselEngine::presets, 10 },
-    { "Vorsk", &VorskEngine::paramDefs, &VorskEngine::presets, 8 },
-    { "Gurrow", &GurrowEngine::paramDefs, &GurrowEngine::presets, 9 },
-};
+/** Every effect of the list. */
+std::vector<Effect> allEffects()
+{
+    std::vector<Effect> effects;
+    for (const auto* p : Effects::all)
+        effects.push_back ({ p->stageName, p->paramDefs, p->presets });
+    return effects;
+}
+
+const std::vector<Effect> effects = allEffects();
+
+/** The effect of that name. */
+const Effect& effectNamed (const std::string& name)
+{
+    for (const auto& e : effects)
+        if (name == e.name)
+            return e;
+    throw std::invalid_argument ("no effect " + name);
+}
 
 const ParamDef* findDef (const std::vector<ParamDef>& defs, const char* id)
 {
@@ -36,11 +48,15 @@ const ParamDef* findDef (const std::vector<ParamDef>& defs, const char* id)
 
 TEST (FactoryPresets, ListsHaveTheirLengthsAndInitAtIndexOne)
 {
+    const std::pair<const char*, size_t> lengths[] { { "Tamsel", 10 }, { "Vorsk", 8 }, { "Gurrow", 9 } };
+    for (const auto& [name, length] : lengths)
+        EXPECT_EQ (effectNamed (name).presets().size(), length) << name;
+
     for (const auto& e : effects)
     {
         SCOPED_TRACE (e.name);
         const auto& presets = e.presets();
-        ASSERT_EQ (presets.size(), e.count);
+        ASSERT_GE (presets.size(), 2u);
         EXPECT_STREQ (presets[1].name, "Init");
         EXPECT_TRUE (presets[1].values.empty());
     }
@@ -92,22 +108,22 @@ TEST_F (PresetTexts, ShapesPulsesAndReleasesShowAsNamed)
 {
     const struct
     {
-        size_t effect;
+        const char* effect;
         size_t preset;
         const char* id;
         const char* text;
     } cases[] = {
-        { 0, 3, "shape", "Triangle" },                                    // Areola Sweep
-        { 0, 7, "shape", "Saw" },                                         // Mutant Milk
-        { 0, 9, "shape", "Square" },                                      // Twisted Tease
-        { 0, 6, "shape", "S&H" },                                         // Goosebumps
-        { 1, 6, "pulse", "Hard Pulse" },                                  // Prune Pump
-        { 1, 6, "release", "40 ms" },    { 1, 3, "pulse", "80 % Pulse" }, // Jam Session
+        { "Tamsel", 3, "shape", "Triangle" },                                         // Areola Sweep
+        { "Tamsel", 7, "shape", "Saw" },                                              // Mutant Milk
+        { "Tamsel", 9, "shape", "Square" },                                           // Twisted Tease
+        { "Tamsel", 6, "shape", "S&H" },                                              // Goosebumps
+        { "Vorsk", 6, "pulse", "Hard Pulse" },                                        // Prune Pump
+        { "Vorsk", 6, "release", "40 ms" },    { "Vorsk", 3, "pulse", "80 % Pulse" }, // Jam Session
     };
 
     for (const auto& c : cases)
     {
-        const auto& e = effects[c.effect];
+        const auto& e = effectNamed (c.effect);
         SCOPED_TRACE (std::string (e.name) + " / " + e.presets()[c.preset].name);
         EXPECT_EQ (textsAfter (e, c.preset)[c.id], c.text);
     }
@@ -115,32 +131,37 @@ TEST_F (PresetTexts, ShapesPulsesAndReleasesShowAsNamed)
 
 TEST_F (PresetTexts, OnlyTheLoudPresetsTouchTogglesAndCeiling)
 {
-    // (effect, preset) -> toggles turned on and the ceiling text; all others keep
-    // the defaults: Vorsk "limiter" on, every other toggle off, ceiling -0.3 dB.
+    // The three effects' presets. (effect, preset) -> toggles turned on and
+    // the ceiling text; all others keep the defaults: the toggles their effect's table starts on (Vorsk
+    // "limiter"), every other toggle off, ceiling -0.3 dB.
     const struct
     {
-        size_t effect;
+        std::string effect;
         size_t preset;
         std::vector<std::string> on;
         const char* ceiling;
     } special[] = {
-        { 0, 4, {}, "-6.0 dB" },                          // Feedback Howl
-        { 0, 8, { "scream", "respeak" }, "-6.0 dB" },     // Scream Machine
-        { 1, 4, { "scream", "limiter" }, "-3.0 dB" },     // Brutal Crush
-        { 2, 8, { "pressurebtn", "scream" }, "-6.0 dB" }, // Pressure Blowout
+        { "Tamsel", 4, {}, "-6.0 dB" },                          // Feedback Howl
+        { "Tamsel", 8, { "scream", "respeak" }, "-6.0 dB" },     // Scream Machine
+        { "Vorsk", 4, { "scream", "limiter" }, "-3.0 dB" },      // Brutal Crush
+        { "Gurrow", 8, { "pressurebtn", "scream" }, "-6.0 dB" }, // Pressure Blowout
     };
 
-    for (size_t ei = 0; ei < std::size (effects); ++ei)
+    for (const auto* name : { "Tamsel", "Vorsk", "Gurrow" })
     {
-        const auto& e = effects[ei];
-        for (size_t pi = 0; pi < e.count; ++pi)
+        const auto& e = effectNamed (name);
+        std::vector<std::string> onByDefault;
+        for (const auto& d : e.defs())
+            if (d.kind == PKind::Toggle && d.defaultValue > 0.5f)
+                onByDefault.push_back (d.id);
+
+        for (size_t pi = 0; pi < e.presets().size(); ++pi)
         {
             SCOPED_TRACE (std::string (e.name) + " / " + e.presets()[pi].name);
-            std::vector<std::string> on =
-                ei == 1 ? std::vector<std::string> { "limiter" } : std::vector<std::string> {};
+            std::vector<std::string> on = onByDefault;
             std::string ceiling = "-0.3 dB";
             for (const auto& s : special)
-                if (s.effect == ei && s.preset == pi)
+                if (s.effect == e.name && s.preset == pi)
                 {
                     on = s.on;
                     ceiling = s.ceiling;

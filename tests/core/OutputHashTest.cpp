@@ -7,17 +7,18 @@
 // recorded. Any change that moves a single bit anywhere fails here; a change
 // meant to keep the sound must keep every row.
 
+#include "MarvaneEffects.h"
+#include "OutputHashes.h"
 #include "chain/ChainPrograms.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "support/EngineRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -85,13 +86,29 @@ struct StageOf final : Stage
     EngineRig<E> rig;
 };
 
+/** The effects in list order; the chain counts as the one after them. */
+constexpr int numEffects = static_cast<int> (std::size (Effects::all));
+constexpr int chain = numEffects;
+
+/** A stage of the effect at that place in the list. */
 std::unique_ptr<Stage> makeStage (int effect, double rate)
 {
-    if (effect == 0)
-        return std::make_unique<StageOf<TamselEngine>> (rate);
-    if (effect == 1)
-        return std::make_unique<StageOf<VorskEngine>> (rate);
-    return std::make_unique<StageOf<GurrowEngine>> (rate);
+    std::unique_ptr<Stage> stage;
+    int index = 0;
+    Effects::forEach (
+        [&] (auto e)
+        {
+            if (index++ == effect)
+                stage = std::make_unique<StageOf<typename decltype (e)::Engine>> (rate);
+        });
+    return stage;
+}
+
+/** The place in the list of a chain stage's effect. */
+int effectOf (const ProductDescriptor* stage)
+{
+    return static_cast<int> (std::find (std::begin (Effects::all), std::end (Effects::all), stage) -
+                             std::begin (Effects::all));
 }
 
 /** A small deterministic generator for the signal and the knob moves. */
@@ -138,8 +155,8 @@ struct Signal
     Lcg noise { 2718u };
 };
 
-/** A case: one engine's factory preset (effect 0..2), or a chain program
-    (effect 3), at one rate. */
+/** A case: one engine's factory preset (effect: its place in the list), or
+    a chain program (effect: chain), at one rate. */
 struct Case
 {
     int effect;
@@ -149,8 +166,8 @@ struct Case
 
 std::string caseName (const Case& c)
 {
-    static const char* const names[] { "Tamsel", "Vorsk", "Gurrow", "Chain" };
-    return std::string (names[c.effect]) + std::to_string (c.index) + "At" + std::to_string (c.rate);
+    const std::string name = c.effect == chain ? "Chain" : Effects::all[c.effect]->stageName;
+    return name + std::to_string (c.index) + "At" + std::to_string (c.rate);
 }
 
 /** The stages of a case in processing order, each at its preset. */
@@ -159,7 +176,7 @@ struct Setup
     Setup (const Case& c)
     {
         const double rate = c.rate;
-        if (c.effect < 3)
+        if (c.effect != chain)
         {
             owned.push_back (makeStage (c.effect, rate));
             presets.push_back (c.index);
@@ -170,7 +187,7 @@ struct Setup
         const auto& program = chainPresets[c.index];
         for (int s = 0; s < numStages; ++s)
         {
-            owned.push_back (makeStage (s, rate));
+            owned.push_back (makeStage (effectOf (chainStages[s]), rate));
             presets.push_back (program.stagePreset[s]);
         }
         for (const int s : orders[program.orderIndex])
@@ -288,96 +305,55 @@ struct Row
     uint64_t hash;
 };
 
+// The chain programs' rows; each effect's are in its own file.
 // clang-format off
-const Row table[] = {
-    { { 0, 0, 44100 }, 0x559ee6370c17e49full },
-    { { 0, 0, 48000 }, 0xb6a244e1b65de3e3ull },
-    { { 0, 1, 44100 }, 0x1cf6ac189009eca4ull },
-    { { 0, 1, 48000 }, 0xc2e0090be2b2c128ull },
-    { { 0, 2, 44100 }, 0xcc01d222cca0d01aull },
-    { { 0, 2, 48000 }, 0x9d48e578789db65eull },
-    { { 0, 3, 44100 }, 0xb1e1675efe315c7dull },
-    { { 0, 3, 48000 }, 0x28839d888eba87eaull },
-    { { 0, 4, 44100 }, 0xc5595a6fb4a5e219ull },
-    { { 0, 4, 48000 }, 0x1b785f1c50f17333ull },
-    { { 0, 5, 44100 }, 0xf804e1b28c626f52ull },
-    { { 0, 5, 48000 }, 0x163eab0cda4b6a25ull },
-    { { 0, 6, 44100 }, 0x95295035bb29a6a9ull },
-    { { 0, 6, 48000 }, 0x495bd778c307e1fbull },
-    { { 0, 7, 44100 }, 0x98b5e453ce20f90eull },
-    { { 0, 7, 48000 }, 0x534230d35251c67full },
-    { { 0, 8, 44100 }, 0x832c087f1f030ba5ull },
-    { { 0, 8, 48000 }, 0xe771f9bed6ef98beull },
-    { { 0, 9, 44100 }, 0xf70fb67b1873f975ull },
-    { { 0, 9, 48000 }, 0xb2678f260bbca031ull },
-    { { 1, 0, 44100 }, 0x8ac712eba03ea7ccull },
-    { { 1, 0, 48000 }, 0xaa6df8e3fa92a19full },
-    { { 1, 1, 44100 }, 0xa9367b6b2995af3cull },
-    { { 1, 1, 48000 }, 0xb64c39be795b3108ull },
-    { { 1, 2, 44100 }, 0xb8019f84e578ac53ull },
-    { { 1, 2, 48000 }, 0x0a2b38fb704229a7ull },
-    { { 1, 3, 44100 }, 0x9d2d1a6a2ac51131ull },
-    { { 1, 3, 48000 }, 0xd51f798a5fe01016ull },
-    { { 1, 4, 44100 }, 0x8bcfd51b5cb6e711ull },
-    { { 1, 4, 48000 }, 0xc68d16bd0f116e56ull },
-    { { 1, 5, 44100 }, 0xb8d93b1d243b78afull },
-    { { 1, 5, 48000 }, 0xe8b534f3bb668430ull },
-    { { 1, 6, 44100 }, 0xceb66cdc5d2f4285ull },
-    { { 1, 6, 48000 }, 0x6593d828049f8781ull },
-    { { 1, 7, 44100 }, 0xb8ab0c2ed77f9c6full },
-    { { 1, 7, 48000 }, 0x960c059d42232a0aull },
-    { { 2, 0, 44100 }, 0x39e7627a62a601d9ull },
-    { { 2, 0, 48000 }, 0x75cf128f626e8378ull },
-    { { 2, 1, 44100 }, 0xea41e94c42efe3dfull },
-    { { 2, 1, 48000 }, 0x8077585159098712ull },
-    { { 2, 2, 44100 }, 0x1f14992f1e7af4a0ull },
-    { { 2, 2, 48000 }, 0x2410fb5676fa6d5bull },
-    { { 2, 3, 44100 }, 0xcfc8059f3db789f7ull },
-    { { 2, 3, 48000 }, 0xb8447c360a97a9b0ull },
-    { { 2, 4, 44100 }, 0x1c847251d9b622a5ull },
-    { { 2, 4, 48000 }, 0x6205d7d67889b398ull },
-    { { 2, 5, 44100 }, 0x07f3b7330875012bull },
-    { { 2, 5, 48000 }, 0x00c5498739777f53ull },
-    { { 2, 6, 44100 }, 0x99ef23d064509d98ull },
-    { { 2, 6, 48000 }, 0x33ba147f99b264aeull },
-    { { 2, 7, 44100 }, 0x4dccecdad64a8760ull },
-    { { 2, 7, 48000 }, 0x8b91e66064a39e37ull },
-    { { 2, 8, 44100 }, 0x44745b8faf39d13dull },
-    { { 2, 8, 48000 }, 0xe83bc1b02db3a3c4ull },
-    { { 3, 0, 44100 }, 0xb307cb61b0a80eedull },
-    { { 3, 0, 48000 }, 0x7ebfc2eeefd63248ull },
-    { { 3, 1, 44100 }, 0xc79a9d43ae04c4adull },
-    { { 3, 1, 48000 }, 0xa0a7b25b90001f8dull },
-    { { 3, 2, 44100 }, 0x62c6df28d0fe61f7ull },
-    { { 3, 2, 48000 }, 0xc13108140de46b35ull },
-    { { 3, 3, 44100 }, 0xea99e0a6e34de535ull },
-    { { 3, 3, 48000 }, 0x8059b79292695542ull },
-    { { 3, 4, 44100 }, 0x06fdaeb696a18421ull },
-    { { 3, 4, 48000 }, 0x7b776daeb1d486c7ull },
-    { { 3, 5, 44100 }, 0xd592f539883f805eull },
-    { { 3, 5, 48000 }, 0x3d62c1795062c251ull },
-    { { 3, 6, 44100 }, 0xd06cafc49f8e313cull },
-    { { 3, 6, 48000 }, 0x8a3a3345ad1f8e16ull },
+const RecordedHash chainTable[] {
+    { 0, 44100, 0xb307cb61b0a80eedull },
+    { 0, 48000, 0x7ebfc2eeefd63248ull },
+    { 1, 44100, 0xc79a9d43ae04c4adull },
+    { 1, 48000, 0xa0a7b25b90001f8dull },
+    { 2, 44100, 0x62c6df28d0fe61f7ull },
+    { 2, 48000, 0xc13108140de46b35ull },
+    { 3, 44100, 0xea99e0a6e34de535ull },
+    { 3, 48000, 0x8059b79292695542ull },
+    { 4, 44100, 0x06fdaeb696a18421ull },
+    { 4, 48000, 0x7b776daeb1d486c7ull },
+    { 5, 44100, 0xd592f539883f805eull },
+    { 5, 48000, 0x3d62c1795062c251ull },
+    { 6, 44100, 0xd06cafc49f8e313cull },
+    { 6, 48000, 0x8a3a3345ad1f8e16ull },
 };
 // clang-format on
 
+/** Each effect's recorded rows, then the chain's, by place in the list. */
+std::vector<std::vector<RecordedHash>> recordedByEffect()
+{
+    std::vector<std::vector<RecordedHash>> recorded;
+    Effects::forEach ([&recorded] (auto e) { recorded.push_back (recordedHashes<typename decltype (e)::Engine>()); });
+    recorded.emplace_back (std::begin (chainTable), std::end (chainTable));
+    return recorded;
+}
+
+/** A row for every factory preset of every effect and every chain program
+    at both rates, with its recorded hash, or 0 where none is recorded. */
 std::vector<Row> rows()
 {
+    const auto recorded = recordedByEffect();
     std::vector<Row> all;
-    const int counts[] { static_cast<int> (TamselEngine::presets().size()),
-                         static_cast<int> (VorskEngine::presets().size()),
-                         static_cast<int> (GurrowEngine::presets().size()),
-                         numChainPrograms };
-    for (int effect = 0; effect < 4; ++effect)
-        for (int index = 0; index < counts[effect]; ++index)
+    for (int effect = 0; effect <= numEffects; ++effect)
+    {
+        const int count =
+            effect == chain ? numChainPrograms : static_cast<int> (Effects::all[effect]->presets().size());
+        for (int index = 0; index < count; ++index)
             for (const int rate : { 44100, 48000 })
             {
                 Row row { { effect, index, rate }, 0 };
-                for (const auto& recorded : table)
-                    if (recorded.c.effect == effect && recorded.c.index == index && recorded.c.rate == rate)
-                        row.hash = recorded.hash;
+                for (const auto& r : recorded[static_cast<size_t> (effect)])
+                    if (r.index == index && r.rate == rate)
+                        row.hash = r.hash;
                 all.push_back (row);
             }
+    }
     return all;
 }
 
@@ -392,8 +368,8 @@ TEST_P (OutputHash, EveryBitAsRecorded)
     const auto& row = GetParam();
     const uint64_t got = render (row.c);
     std::ostringstream line;
-    line << "    { { " << row.c.effect << ", " << row.c.index << ", " << row.c.rate << " }, 0x" << std::hex
-         << std::setw (16) << std::setfill ('0') << got << "ull },";
+    line << "        { " << row.c.index << ", " << row.c.rate << ", 0x" << std::hex << std::setw (16)
+         << std::setfill ('0') << got << "ull },";
     EXPECT_EQ (got, row.hash) << "recorded row for this output:\n" << line.str();
 }
 

@@ -1,24 +1,28 @@
 // Arbitrary bytes as the saved state of each single-effect processor.
 
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
+#include "MarvaneEffects.h"
 #include "fuzz/StateFuzz.h"
-#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
+
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     StateFuzz::startJuce();
-    static auto tamsel = StateFuzz::prepared (new SingleProcessor<TamselEngine> (tamselProduct));
-    static auto vorsk = StateFuzz::prepared (new SingleProcessor<VorskEngine> (vorskProduct));
-    static auto gurrow = StateFuzz::prepared (new SingleProcessor<GurrowEngine> (gurrowProduct));
+    // One processor of every effect, kept for the whole run.
+    static const auto processors = []
+    {
+        std::vector<juce::AudioProcessor*> all;
+        Effects::forEach (
+            [&all] (auto effect)
+            {
+                using E = typename decltype (effect)::Engine;
+                all.push_back (StateFuzz::prepared (new SingleProcessor<E> (Effects::productOf<E>())));
+            });
+        return all;
+    }();
 
-    StateFuzz::restore (*tamsel, data, size);
-    StateFuzz::restore (*vorsk, data, size);
-    StateFuzz::restore (*gurrow, data, size);
-    (void)tamsel->presetName (tamsel->currentPreset());
+    for (auto* processor : processors)
+        StateFuzz::restore (*processor, data, size);
     return 0;
 }

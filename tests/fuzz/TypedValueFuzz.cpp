@@ -10,19 +10,14 @@
 // a plain value; and the text the parameter shows for what it took reads
 // back within one display step of it.
 
+#include "MarvaneEffects.h"
 #include "chain/ChainProcessor.h"
-#include "core/GurrowEngine.h"
 #include "core/HostParameters.h"
 #include "core/ParamUtil.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "core/XmlCheck.h"
 #include "fuzz/StateFuzz.h"
 #include "platform/HostValue.h"
-#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
 #include "support/ParamKinds.h"
 
 #include <cmath>
@@ -50,10 +45,14 @@ const std::vector<Reader>& readers()
     static const auto* all = []
     {
         StateFuzz::startJuce();
-        const juce::AudioProcessor* processors[] = { new SingleProcessor<TamselEngine> (tamselProduct),
-                                                     new SingleProcessor<VorskEngine> (vorskProduct),
-                                                     new SingleProcessor<GurrowEngine> (gurrowProduct),
-                                                     new ChainProcessor() };
+        std::vector<const juce::AudioProcessor*> processors;
+        Effects::forEach (
+            [&processors] (auto effect)
+            {
+                using E = typename decltype (effect)::Engine;
+                processors.push_back (new SingleProcessor<E> (Effects::productOf<E>()));
+            });
+        processors.push_back (new ChainProcessor());
         auto* list = new std::vector<Reader>();
         for (const auto* processor : processors)
             for (auto* p : processor->getParameters())

@@ -1,12 +1,13 @@
 #include "panel/HelpTexts.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "MarvaneEffects.h"
+#include "support/Deliverable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -73,27 +74,52 @@ TEST (HelpTexts, DecodesUmlautsDashesAnglesAndArrowsAsSingleCharacters)
                utf32 (U"Feedback / Rückkopplung – ab ca. 75 % schwingt es sich selbst auf"));
 }
 
-TEST (HelpTexts, EveryControlOfTheThreeLayoutsFindsATextAndAllSixtyFiveAreUsed)
+namespace
 {
-    std::set<juce::String> used;
-    const auto ask = [&used] (const char* product, const char* param)
-    {
-        SCOPED_TRACE (juce::String (product) + "." + param);
-        const auto text = describe (product, param);
-        EXPECT_TRUE (text.isNotEmpty());
-        used.insert (text);
-    };
+/** The parameter ids of every control of a layout that shows a help text:
+    knobs, bottles, toggles, and the output and ceiling faders. */
+std::vector<const char*> controlsWithTooltips (const Gen::ProductLayout& layout)
+{
+    std::vector<const char*> ids { "output", "ceiling" };
+    for (int i = 0; i < layout.numKnobs; ++i)
+        ids.push_back (layout.knobs[i].id);
+    for (int i = 0; i < layout.numBottles; ++i)
+        ids.push_back (layout.bottles[i].id);
+    for (int i = 0; i < layout.numToggles; ++i)
+        ids.push_back (layout.toggles[i].id);
+    return ids;
+}
 
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
-    {
-        for (int i = 0; i < layout->numKnobs; ++i)
-            ask (layout->id, layout->knobs[i].id);
-        for (int i = 0; i < layout->numBottles; ++i)
-            ask (layout->id, layout->bottles[i].id);
-        for (int i = 0; i < layout->numToggles; ++i)
-            ask (layout->id, layout->toggles[i].id);
-        ask (layout->id, "output");
-        ask (layout->id, "ceiling");
-    }
-    EXPECT_EQ (used.size(), 65u);
+/** The key of the table that answers for a control: its effect's own, else
+    the generic one; empty when neither is there. */
+juce::String keyFor (const juce::StringArray& keys, const char* product, const char* param)
+{
+    for (const auto& key : { juce::String (product) + "." + param, "*." + juce::String (param) })
+        if (keys.contains (key))
+            return key;
+    return {};
+}
+
+using HelpTextsOf = EachEffect;
+} // namespace
+
+TEST_P (HelpTextsOf, EveryControlFindsAText)
+{
+    const auto& layout = GetParam()->layout;
+    for (const char* id : controlsWithTooltips (layout))
+        EXPECT_TRUE (describe (layout.id, id).isNotEmpty()) << layout.id << "." << id << " has no help text";
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryEffect, HelpTextsOf, ::testing::ValuesIn (Effects::all), effectName);
+
+TEST (HelpTexts, EveryTextIsShownBySomeControl)
+{
+    const auto keys = helpTextKeys();
+    std::set<juce::String> used;
+    for (const auto* product : Effects::all)
+        for (const char* id : controlsWithTooltips (product->layout))
+            used.insert (keyFor (keys, product->layout.id, id));
+
+    for (const auto& key : keys)
+        EXPECT_EQ (used.count (key), 1u) << key << " is shown by no control";
 }

@@ -3,18 +3,13 @@
 // scales, with the knobs turned, grown, squashed and pressed. Each case records
 // its difference as a test property (see --gtest_output=xml).
 
+#include "MarvaneEffects.h"
 #include "chain/ChainEditor.h"
 #include "chain/ChainProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "panel/Images.h"
 #include "panel/LivingKnob.h"
 #include "single/SingleEditor.h"
-#include "single/GurrowProduct.h"
 #include "single/SingleProcessor.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
 #include "tests/panel/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,18 +218,22 @@ TEST (KnobFaceCache, EditorsPaintAsWithFacesDrawnDirectly)
 {
     struct Editor
     {
-        const char* name;
-        EditorRig (*open)();
+        juce::String name;
+        std::function<EditorRig()> open;
     };
-    // Tamsel's knobs grow, Vorsk's squash, Gurrow's only turn.
-    const Editor editors[] {
-        { "Tamsel", [] { return singleEditor<TamselEngine> (tamselProduct); } },
-        { "Vorsk", [] { return singleEditor<VorskEngine> (vorskProduct); } },
-        { "Gurrow", [] { return singleEditor<GurrowEngine> (gurrowProduct); } },
-        { "Chain, Tamsel stage", [] { return chainEditor (0); } },
-        { "Chain, Vorsk stage", [] { return chainEditor (1); } },
-        { "Chain, Gurrow stage", [] { return chainEditor (2); } },
-    };
+    // Every effect's editor (Tamsel's knobs grow, Vorsk's squash, Gurrow's only
+    // turn), and the chain's at each stage.
+    std::vector<Editor> editors;
+    Effects::forEach (
+        [&editors] (auto effect)
+        {
+            using E = typename decltype (effect)::Engine;
+            editors.push_back (
+                { Effects::productOf<E>().stageName, [] { return singleEditor<E> (Effects::productOf<E>()); } });
+        });
+    for (int stage = 0; stage < numStages; ++stage)
+        editors.push_back ({ juce::String ("Chain, ") + chainStages[stage]->stageName + " stage",
+                             [stage] { return chainEditor (stage); } });
     struct Size
     {
         int width;
@@ -247,8 +246,8 @@ TEST (KnobFaceCache, EditorsPaintAsWithFacesDrawnDirectly)
         for (const auto& s : sizes)
             for (const auto t : turns)
             {
-                const auto name = juce::String (e.name) + ", width " + juce::String (s.width) + " at " +
-                                  juce::String (s.deviceScale) + ", turned from " + juce::String (t);
+                const auto name = e.name + ", width " + juce::String (s.width) + " at " + juce::String (s.deviceScale) +
+                                  ", turned from " + juce::String (t);
                 SCOPED_TRACE (name);
                 auto rig = e.open();
                 auto& editor = *rig.editor;

@@ -1,4 +1,5 @@
 #include "panel/ProductPanel.h"
+#include "MarvaneEffects.h"
 #include "core/GurrowEngine.h"
 #include "core/ParamUtil.h"
 #include "core/TamselEngine.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -37,11 +40,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout paramsFor (const std::vector
     return params;
 }
 
+/** The parameter table of the effect whose layout this is. */
 const std::vector<ParamDef>& defsOf (const Gen::ProductLayout& layout)
 {
-    const juce::String id (layout.id);
-    return id == "tamsel" ? TamselEngine::paramDefs()
-                          : (id == "vorsk" ? VorskEngine::paramDefs() : GurrowEngine::paramDefs());
+    for (const auto* product : Effects::all)
+        if (&product->layout == &layout)
+            return product->paramDefs();
+    throw std::invalid_argument (std::string ("no effect has the layout ") + layout.id);
 }
 
 /** One panel over its own parameter tree, readout and preset host, laid out
@@ -192,7 +197,7 @@ TEST (ProductPanel, StacksWidgetsInTableOrderWithTheFixedOnesOnTop)
 
 TEST (ProductPanel, KnobsTurnAndBottlesSlideAsDesigned)
 {
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    for (const auto* layout : Effects::layouts())
     {
         SCOPED_TRACE (layout->id);
         Rig rig (*layout);
@@ -281,7 +286,7 @@ TEST (ProductPanel, BindsEveryControlToPrefixPlusId)
 
 TEST (ProductPanel, DoubleClickOrAltClickReturnsToTheParameterDefault)
 {
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    for (const auto* layout : Effects::layouts())
     {
         Rig rig (*layout, "v_");
         for (auto& [slider, id] : slidersOf (rig))

@@ -2,6 +2,7 @@
 // sheets, for looking at: marvane_widget_sheet [output folder]
 // (default /tmp/widget-check). Not a test; nothing is checked.
 
+#include "MarvaneEffects.h"
 #include "panel/BottleSlider.h"
 #include "panel/HelpTexts.h"
 #include "panel/ImageFader.h"
@@ -203,7 +204,7 @@ void bottles (const juce::File& dir)
 
 void toggles (const juce::File& dir)
 {
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    for (const auto* layout : Effects::layouts())
     {
         const auto background = loadImage (layout->background);
         const juce::Colour accent (layout->theme.accent);
@@ -266,7 +267,7 @@ void toggles (const juce::File& dir)
 
 void fadersAndPanic (const juce::File& dir)
 {
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    for (const auto* layout : Effects::layouts())
     {
         const auto background = loadImage (layout->background);
         for (bool vertical : { false, true })
@@ -316,7 +317,7 @@ void fadersAndPanic (const juce::File& dir)
 
 void lookAndFeel (const juce::File& dir)
 {
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    for (const auto* layout : Effects::layouts())
     {
         OndrellLookAndFeel lnf (layout->theme);
         const auto background = loadImage (layout->background);

@@ -59,14 +59,15 @@ TEST (BundleExports, EachLibraryExportsExactlyItsTwoFactories)
 
 TEST (BundleExports, EachDeliverableCarriesItsOwnEnginesLayoutsAndAllImages)
 {
-    const char* const effects[] = { "Tamsel", "Vorsk", "Gurrow" };
+    const auto effects = juce::StringArray::fromTokens (MARVANE_EFFECT_NAMES, "|", {});
+    const auto chainStages = juce::StringArray::fromTokens (MARVANE_CHAIN_STAGES, "|", {});
     for (const auto& b : builtBundles())
     {
         SCOPED_TRACE (b.name);
         const auto names = symbols (b.library, { "-C", "--defined-only" }).joinIntoString ("\n");
-        for (const auto* effect : effects)
+        for (const auto& effect : effects)
         {
-            const bool own = b.name == "Marvane Chain" || b.name.startsWith (effect);
+            const bool own = b.name == "Marvane Chain" ? chainStages.contains (effect) : b.name.startsWith (effect);
             EXPECT_EQ (names.contains (juce::String (effect) + "Engine::"), own) << effect;
             EXPECT_EQ (names.contains ("Gen::" + juce::String (effect).toLowerCase() + "Layout"), own) << effect;
         }
@@ -74,7 +75,7 @@ TEST (BundleExports, EachDeliverableCarriesItsOwnEnginesLayoutsAndAllImages)
         for (const auto& line : juce::StringArray::fromLines (names))
             if (line.startsWith ("BinaryData::") && (line.endsWith ("_png") || line.endsWith ("_jpg")))
                 ++images;
-        EXPECT_EQ (images, 96);
+        EXPECT_EQ (images, MARVANE_IMAGE_COUNT); // every file of resources/
     }
 }
 

@@ -72,9 +72,9 @@ std::unique_ptr<juce::AudioPluginInstance> load (Format f, const juce::String& p
     return instance;
 }
 
-/** The name of a deliverable's program, as its processor numbers them (and
-    its VST3 lists them). */
-juce::String programName (const juce::String& plugin, int program)
+/** The names of a deliverable's programs, as its processor numbers them
+    (and its VST3 lists them). */
+const juce::StringArray& programNames (const juce::String& plugin)
 {
     static std::map<juce::String, juce::StringArray> names;
     auto& list = names[plugin];
@@ -82,8 +82,13 @@ juce::String programName (const juce::String& plugin, int program)
         if (auto instance = load (Format::vst3, plugin, 512))
             for (int i = 0; i < instance->getNumPrograms(); ++i)
                 list.add (instance->getProgramName (i));
-    return list[program];
+    return list;
 }
+
+juce::String programName (const juce::String& plugin, int program) { return programNames (plugin)[program]; }
+
+/** A second program besides 0: the deliverable's last. */
+int otherProgram (const juce::String& plugin) { return programNames (plugin).size() - 1; }
 
 /** Chooses a program the way a host's user does, by its name: an LV2 host
     lists the bundle's presets in an order of its own. */
@@ -135,7 +140,7 @@ template<class Fn>
 void forEveryBundle (Fn&& fn)
 {
     for (const auto format : { Format::vst3, Format::lv2 })
-        for (const auto& deliverable : RenderCase::deliverables)
+        for (const auto& deliverable : RenderCase::deliverables())
         {
             SCOPED_TRACE (juce::String (formatName (format)) + " " + deliverable.name);
             fn (format, deliverable);
@@ -195,7 +200,7 @@ struct RenderSetting
 void PrintTo (const RenderSetting& s, std::ostream* os)
 {
     *os << formatName (s.format) << " " << s.deliverable.name << ", " << s.channels << " channel(s), block " << s.block
-        << (s.otherProgram ? ", program " + std::to_string (s.deliverable.otherProgram) : ", program 0");
+        << (s.otherProgram ? ", its last program" : ", program 0");
 }
 
 std::string settingName (const ::testing::TestParamInfo<RenderSetting>& info)
@@ -211,7 +216,7 @@ std::vector<RenderSetting> allSettings()
 {
     std::vector<RenderSetting> settings;
     for (const auto format : { Format::vst3, Format::lv2 })
-        for (const auto& deliverable : RenderCase::deliverables)
+        for (const auto& deliverable : RenderCase::deliverables())
             for (const int channels : { 2, 1 })
                 for (const int block : { 1, 333, 4096 })
                     for (const bool other : { false, true })
@@ -226,7 +231,7 @@ class HostedRender : public ::testing::TestWithParam<RenderSetting>
 TEST_P (HostedRender, IsTheProcessorRunDirectlyBitForBit)
 {
     const auto& s = GetParam();
-    const int program = s.otherProgram ? s.deliverable.otherProgram : 0;
+    const int program = s.otherProgram ? otherProgram (s.deliverable.name) : 0;
     auto instance = load (s.format, s.deliverable.name, s.block);
     ASSERT_NE (instance, nullptr);
 
@@ -340,7 +345,7 @@ TEST (HostedPlugins, NonFiniteParameterValuesFromTheHostNeverReachAnEngine)
             ASSERT_NE (poked, nullptr);
             ASSERT_NE (clean, nullptr);
             for (auto* instance : { poked.get(), clean.get() })
-                ASSERT_TRUE (prepareStereo (*instance, deliverable.name, deliverable.otherProgram, block));
+                ASSERT_TRUE (prepareStereo (*instance, deliverable.name, otherProgram (deliverable.name), block));
 
             // The host's own bypass switch (VST3's, added by JUCE's client) is
             // not one of ours: a host that sets it bypasses the plug-in.

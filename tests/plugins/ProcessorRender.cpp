@@ -9,32 +9,9 @@
 
 #include "RenderCase.h"
 
-#include "chain/ChainProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "single/GurrowProduct.h"
-#include "single/SingleProcessor.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
+#include "tests/support/ProcessorNamed.h"
 
 #include <iostream>
-
-namespace
-{
-std::unique_ptr<juce::AudioProcessor> processorNamed (const juce::String& name)
-{
-    if (name == "Tamsel FX")
-        return std::make_unique<SingleProcessor<TamselEngine>> (tamselProduct);
-    if (name == "Vorsk FX")
-        return std::make_unique<SingleProcessor<VorskEngine>> (vorskProduct);
-    if (name == "Gurrow FX")
-        return std::make_unique<SingleProcessor<GurrowEngine>> (gurrowProduct);
-    if (name == "Marvane Chain")
-        return std::make_unique<ChainProcessor>();
-    return nullptr;
-}
-} // namespace
 
 int main (int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <vector>
 
 /** What the host-level tests and the processor renderer agree on: the
     deliverables, the rate and length of a render, and the input signal. Both
@@ -11,16 +12,22 @@ namespace RenderCase
 {
 struct Deliverable
 {
-    const char* name;
-    int otherProgram; ///< a second program besides 0
+    juce::String name;
 };
 
-inline constexpr Deliverable deliverables[] {
-    { "Tamsel FX", 3 },
-    { "Vorsk FX", 4 },
-    { "Gurrow FX", 6 },
-    { "Marvane Chain", 6 },
-};
+/** Every deliverable the build declares, in its order
+    (MARVANE_DELIVERABLE_NAMES: the names separated by '|'). */
+inline const std::vector<Deliverable>& deliverables()
+{
+    static const std::vector<Deliverable> all = []
+    {
+        std::vector<Deliverable> list;
+        for (const auto& name : juce::StringArray::fromTokens (MARVANE_DELIVERABLE_NAMES, "|", {}))
+            list.push_back ({ name });
+        return list;
+    }();
+    return all;
+}
 
 inline constexpr double sampleRate = 48000.0;
 inline constexpr int frames = 12000;

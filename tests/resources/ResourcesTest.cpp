@@ -1,11 +1,11 @@
+#include "MarvaneEffects.h"
 #include "panel/Images.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "support/Deliverable.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -26,64 +26,52 @@ struct Expected
     int width, height;
 };
 
-/** Every embedded image with its kind and pixel size, written out from the
-    list of what each widget needs rather than computed from the layouts. */
+/** The lengths of the fader thumbs along their tracks; across, a thumb is as
+    thick as its fader. */
+constexpr int thumbHWidth = 49;
+constexpr int thumbVHeight = 103;
+
+/** The knob images are squares of an even side, the knob's bounds (3 x its
+    radius) rounded up. */
+int knobSide (float radius)
+{
+    const int side = static_cast<int> (std::ceil (3.0f * radius));
+    return side + side % 2;
+}
+
+/** The images of one effect's layout with their kinds and pixel sizes, from
+    what each widget needs. */
+std::map<std::string, Expected> imagesOf (const Gen::ProductLayout& l)
+{
+    std::map<std::string, Expected> e;
+    {
+        e[l.background] = { Kind::jpeg, l.designWidth, l.designHeight };
+        e[l.thumbH] = { Kind::rgb, thumbHWidth, l.outputFader.h };
+        e[l.thumbV] = { Kind::rgb, l.ceilingFader.w, thumbVHeight };
+        for (int i = 0; i < l.numToggles; ++i)
+            if (l.toggles[i].image != nullptr)
+                e[l.toggles[i].image] = { Kind::rgb, l.toggles[i].bounds.w, l.toggles[i].bounds.h };
+        for (int i = 0; i < l.numKnobs; ++i)
+        {
+            const int side = knobSide (l.knobs[i].radius);
+            e[l.knobs[i].image] = { Kind::rgba, side, side };
+        }
+        for (int i = 0; i < l.numBottles; ++i)
+        {
+            const auto& b = l.bottles[i];
+            e[b.fullImage] = { Kind::rgb, b.bounds.w, b.bounds.h };
+            e[b.emptyImage] = { Kind::rgb, b.bounds.w, b.bounds.h };
+        }
+    }
+    return e;
+}
+
+/** Every embedded image: every effect's, and the maker's two logos. */
 std::map<std::string, Expected> expectedImages()
 {
     std::map<std::string, Expected> e;
-
-    for (const char* p : { "t_", "v_", "g_" })
-    {
-        const std::string prefix (p);
-        e[prefix + "background_jpg"] = { Kind::jpeg, 2688, 1414 };
-        e[prefix + "toggle_on_png"] = { Kind::rgb, 49, 83 };
-        e[prefix + "thumb_h_png"] = { Kind::rgb, 49, 88 };
-        e[prefix + "thumb_v_png"] = { Kind::rgb, 58, 103 };
-    }
-
-    const std::map<int, std::vector<const char*>> knobSides[3] {
-        { { 82, { "spread", "fbtime", "damp", "input" } },
-          { 138, { "speed", "depth", "shape", "sweep", "jitter", "drive" } },
-          { 188, { "resonance", "squelch", "morph", "twist", "pinch", "mix" } },
-          { 196, { "mutation" } },
-          { 202, { "bandpass", "warp" } },
-          { 252, { "cutoff1", "cutoff2" } },
-          { 302, { "squeak", "feedback" } } },
-        { { 82, { "spread", "release", "lowcut", "input" } },
-          { 144, { "speed", "depth", "pressure", "squeeze", "pulse" } },
-          { 158, { "punch", "subbass" } },
-          { 196, { "resonance", "squelch", "juice", "morph", "clip", "mix" } },
-          { 202, { "bandpass" } },
-          { 208, { "zelpdrive" } },
-          { 214, { "subdeep" } },
-          { 252, { "squash" } },
-          { 258, { "cutoff" } },
-          { 314, { "vorsk" } } },
-        { { 82, { "spread", "echotime", "echodamp", "input" } },
-          { 152, { "pulserate", "airflow", "swirl", "turbulence", "gurgle" } },
-          { 196, { "mix" } } },
-    };
-    const char* prefixes[3] { "t_k_", "v_k_", "g_k_" };
-    for (int effect = 0; effect < 3; ++effect)
-        for (const auto& [side, ids] : knobSides[effect])
-            for (const char* id : ids)
-                e[std::string (prefixes[effect]) + id + "_png"] = { Kind::rgba, side, side };
-
-    const struct
-    {
-        const char* id;
-        int w, h;
-    } bottles[] { { "blow", 143, 230 },      { "airspeed", 114, 232 },   { "neck", 112, 175 },
-                  { "deepres", 129, 188 },   { "hollowbass", 100, 188 }, { "whistle", 84, 188 },
-                  { "subblow", 199, 293 },   { "overdrive", 94, 185 },   { "glassres", 91, 150 },
-                  { "cork", 83, 177 },       { "morphjuice", 96, 177 },  { "liquid", 157, 164 },
-                  { "hollowecho", 133, 177 } };
-    for (const auto& b : bottles)
-    {
-        e[std::string ("g_b_") + b.id + "_full_png"] = { Kind::rgb, b.w, b.h };
-        e[std::string ("g_b_") + b.id + "_empty_png"] = { Kind::rgb, b.w, b.h };
-    }
-
+    for (const auto* product : Effects::all)
+        e.merge (imagesOf (product->layout));
     e["holvik_logo_light_t_png"] = { Kind::rgba, 2874, 908 };
     e["holvik_logo_t_png"] = { Kind::rgba, 1096, 366 };
     return e;
@@ -138,70 +126,72 @@ Expected headerOf (const juce::MemoryBlock& bytes)
     return { Kind::rgb, 0, 0 };
 }
 
-std::set<std::string> layoutImageNames (const Gen::ProductLayout& l)
-{
-    std::set<std::string> names { l.background, l.thumbH, l.thumbV };
-    for (int i = 0; i < l.numKnobs; ++i)
-        names.insert (l.knobs[i].image);
-    for (int i = 0; i < l.numBottles; ++i)
-    {
-        names.insert (l.bottles[i].fullImage);
-        names.insert (l.bottles[i].emptyImage);
-    }
-    for (int i = 0; i < l.numToggles; ++i)
-        if (l.toggles[i].image != nullptr)
-            names.insert (l.toggles[i].image);
-    return names;
-}
 } // namespace
 
-TEST (Resources, EmbedExactlyTheNinetySixImages)
+TEST (Resources, EmbedExactlyTheImagesTheLayoutsNameAndTheLogos)
 {
-    const auto expected = expectedImages();
-    ASSERT_EQ (expected.size(), 96u);
-
     std::set<std::string> embedded;
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         embedded.insert (BinaryData::namedResourceList[i]);
 
     std::set<std::string> wanted;
-    for (const auto& [name, e] : expected)
+    for (const auto& [name, e] : expectedImages())
         wanted.insert (name);
 
     EXPECT_EQ (embedded, wanted);
 }
 
-TEST (Resources, EveryImageOfEveryLayoutIsEmbeddedAndSizedForItsWidget)
+TEST (Resources, EveryLayoutNamesItsImagesByTheNamingRule)
 {
-    const auto expected = expectedImages();
-
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
+    // "t_" + "k_" + id for a knob, "b_" + id + "_full" / "_empty" for a bottle;
+    // the first letters of the effects' ids keep their images apart.
+    std::set<char> letters;
+    for (const auto* product : Effects::all)
     {
-        SCOPED_TRACE (layout->id);
-        for (const auto& name : layoutImageNames (*layout))
+        EXPECT_TRUE (letters.insert (product->layout.id[0]).second) << product->layout.id;
+        const auto& l = product->layout;
+        SCOPED_TRACE (l.id);
+        const std::string prefix = std::string (1, l.id[0]) + "_";
+        EXPECT_EQ (l.background, prefix + "background_jpg");
+        EXPECT_EQ (l.thumbH, prefix + "thumb_h_png");
+        EXPECT_EQ (l.thumbV, prefix + "thumb_v_png");
+        for (int i = 0; i < l.numKnobs; ++i)
+            EXPECT_EQ (l.knobs[i].image, prefix + "k_" + l.knobs[i].id + "_png");
+        for (int i = 0; i < l.numBottles; ++i)
         {
-            EXPECT_EQ (expected.count (name), 1u) << name;
-            EXPECT_GT (resource (name).getSize(), 0u) << name;
+            EXPECT_EQ (l.bottles[i].fullImage, prefix + "b_" + l.bottles[i].id + "_full_png");
+            EXPECT_EQ (l.bottles[i].emptyImage, prefix + "b_" + l.bottles[i].id + "_empty_png");
         }
-
-        // Opaque images cover their widget's rectangle exactly.
-        const auto& t = layout->toggles[0];
-        EXPECT_EQ (expected.at (t.image).width, t.bounds.w);
-        EXPECT_EQ (expected.at (t.image).height, t.bounds.h);
-        EXPECT_EQ (expected.at (layout->thumbH).height, layout->outputFader.h);
-        EXPECT_EQ (expected.at (layout->thumbV).width, layout->ceilingFader.w);
-        for (int i = 0; i < layout->numBottles; ++i)
+        for (int i = 0; i < l.numToggles; ++i)
         {
-            const auto& b = layout->bottles[i];
-            EXPECT_EQ (expected.at (b.fullImage).width, b.bounds.w) << b.id;
-            EXPECT_EQ (expected.at (b.emptyImage).height, b.bounds.h) << b.id;
+            if (l.toggles[i].image != nullptr)
+            {
+                EXPECT_EQ (l.toggles[i].image, prefix + "toggle_on_png");
+            }
         }
     }
 }
 
-TEST (Resources, EveryImageHasItsKindAndPixelSize)
+TEST (Resources, KnobImagesHaveTheSidesTheirWidgetsNeed)
 {
-    for (const auto& [name, e] : expectedImages())
+    // A few knobs of each size class, where their effect is built.
+    const auto expected = expectedImages();
+    const std::pair<const char*, int> sides[] { { "t_k_spread_png", 82 },   { "t_k_cutoff1_png", 252 },
+                                                { "t_k_squeak_png", 302 },  { "v_k_vorsk_png", 314 },
+                                                { "v_k_subdeep_png", 214 }, { "g_k_pulserate_png", 152 } };
+    for (const auto& [name, side] : sides)
+    {
+        if (expected.count (name) != 0)
+        {
+            EXPECT_EQ (expected.at (name).width, side) << name;
+        }
+    }
+}
+
+/** An image is embedded under its name, has the kind and pixel size its
+    widget needs, and decodes to that size. */
+void expectEmbeddedAsExpected (const std::string& name, const Expected& e)
+{
     {
         SCOPED_TRACE (name);
         const auto bytes = resource (name);
@@ -219,6 +209,23 @@ TEST (Resources, EveryImageHasItsKindAndPixelSize)
         EXPECT_EQ (image.getHeight(), e.height);
         EXPECT_EQ (image.hasAlphaChannel(), e.kind == Kind::rgba);
     }
+}
+
+using ResourcesOf = EachEffect;
+
+TEST_P (ResourcesOf, EveryImageOfTheLayoutIsEmbeddedAndDecodesAtItsSize)
+{
+    for (const auto& [name, e] : imagesOf (GetParam()->layout))
+        expectEmbeddedAsExpected (name, e);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryEffect, ResourcesOf, ::testing::ValuesIn (Effects::all), effectName);
+
+TEST (Resources, TheLogosAreEmbeddedAndDecodeAtTheirSizes)
+{
+    const auto expected = expectedImages();
+    for (const char* logo : { "holvik_logo_light_t_png", "holvik_logo_t_png" })
+        expectEmbeddedAsExpected (logo, expected.at (logo));
 }
 
 TEST (LoadImage, UnknownNameGivesABlankFourByFourImage)

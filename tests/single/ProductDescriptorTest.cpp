@@ -1,22 +1,19 @@
+#include "MarvaneEffects.h"
 #include "chain/ChainPrograms.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
 #include "panel/PanelDisplay.h"
 #include "platform/ComponentBundle.h"
-#include "single/GurrowProduct.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
 namespace
 {
-/** What hosts, saved projects and users know each effect by, and how its
-    panel is to look. */
+/** What hosts, saved projects and users know each of the three effects by,
+    and how its panel is to look. */
 struct EffectCase
 {
     const ProductDescriptor& product;
@@ -28,19 +25,12 @@ struct EffectCase
     bool fill;
     bool spirals;
     float engineMeter; ///< the needle's level for an engine level of 0.5
-    bool (*isItsEngine) (const EngineBase&);
 };
 
-template<class E>
-bool is (const EngineBase& engine)
-{
-    return dynamic_cast<const E*> (&engine) != nullptr;
-}
-
 const EffectCase effects[] {
-    { tamselProduct, "Tamsel FX", "Tmsl", "TAMSEL FX", "Tamsel", "t_", false, false, 0.75f, is<TamselEngine> },
-    { vorskProduct, "Vorsk FX", "Vrsk", "VORSK FX", "Vorsk", "v_", true, false, 0.5f, is<VorskEngine> },
-    { gurrowProduct, "Gurrow FX", "Grrw", "GURROW FX", "Gurrow", "g_", false, true, 0.75f, is<GurrowEngine> },
+    { tamselProduct, "Tamsel FX", "Tmsl", "TAMSEL FX", "Tamsel", "t_", false, false, 0.75f },
+    { vorskProduct, "Vorsk FX", "Vrsk", "VORSK FX", "Vorsk", "v_", true, false, 0.5f },
+    { gurrowProduct, "Gurrow FX", "Grrw", "GURROW FX", "Gurrow", "g_", false, true, 0.75f },
 };
 
 /** Every parameter id of a table. */
@@ -77,12 +67,12 @@ TEST (ProductDescriptor, EachEffectHasItsNamesCodePrefixAndLook)
     }
 }
 
-TEST (ProductDescriptor, TablesLayoutAndEngineBelongTogether)
+template<class E>
+void expectTablesLayoutAndEngineBelongTogether()
 {
-    for (const auto& c : effects)
     {
-        SCOPED_TRACE (c.name);
-        const auto& p = c.product;
+        const auto& p = Effects::productOf<E>();
+        SCOPED_TRACE (p.plugin.name);
         const auto& defs = p.paramDefs();
         ASSERT_EQ (defs.size(), static_cast<size_t> (CommonParams::count));
 
@@ -113,17 +103,41 @@ TEST (ProductDescriptor, TablesLayoutAndEngineBelongTogether)
 
         const auto engine = p.makeEngine();
         ASSERT_NE (engine, nullptr);
-        EXPECT_TRUE (c.isItsEngine (*engine));
+        EXPECT_NE (dynamic_cast<const E*> (engine.get()), nullptr);
+    }
+}
+
+TEST (ProductDescriptor, TablesLayoutAndEngineBelongTogether)
+{
+    Effects::forEach ([] (auto effect)
+                      { expectTablesLayoutAndEngineBelongTogether<typename decltype (effect)::Engine>(); });
+}
+
+TEST (ProductDescriptor, EveryEffectHasItsOwnNamesCodeAndPrefix)
+{
+    std::set<std::string> seen;
+    for (const auto* p : Effects::all)
+    {
+        SCOPED_TRACE (p->plugin.name);
+        EXPECT_EQ (p->plugin.title(), juce::String (p->plugin.name).toUpperCase());
+        EXPECT_EQ (juce::String (p->id()), juce::String (p->stageName).toLowerCase());
+        for (const auto& key : { std::string ("name ") + p->plugin.name,
+                                 std::string ("code ") + p->plugin.code,
+                                 std::string ("prefix ") + p->chainPrefix })
+            EXPECT_TRUE (seen.insert (key).second) << key << " is taken by another effect";
     }
 }
 
 TEST (ProductDescriptor, TheChainRunsTheEffectsInTheirStageOrder)
 {
+    // The three effects, always in this order; each is an effect of the list.
     ASSERT_EQ (numStages, static_cast<int> (std::size (effects)));
     for (int s = 0; s < numStages; ++s)
     {
         EXPECT_EQ (chainStages[s], &effects[s].product);
         EXPECT_EQ (prefixes[s], effects[s].chainPrefix);
+        EXPECT_NE (std::find (std::begin (Effects::all), std::end (Effects::all), chainStages[s]),
+                   std::end (Effects::all));
     }
     // The order names the chain derives from the stage names are checked with
     // the "order" parameter in ChainProcessorTest.
@@ -136,8 +150,8 @@ TEST (ProductDescriptor, TheChainRunsTheEffectsInTheirStageOrder)
 TEST (ProductDescriptor, BuiltBundlesCarryTheNamesAndCodesTheCodeShows)
 {
     std::vector<const PluginIdentity*> identities { &chainIdentity };
-    for (const auto& c : effects)
-        identities.push_back (&c.product.plugin);
+    for (const auto* p : Effects::all)
+        identities.push_back (&p->plugin);
 
     std::set<std::string> names, codes;
     for (const auto* identity : identities)

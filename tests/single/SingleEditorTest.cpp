@@ -1,10 +1,4 @@
 #include "single/SingleEditor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
 #include "single/SingleProcessor.h"
 
 #include "support/Deliverable.h"
@@ -57,8 +51,7 @@ class SingleEditorTest : public ::testing::Test
 {
 };
 
-using Engines = ::testing::Types<TamselEngine, VorskEngine, GurrowEngine>;
-TYPED_TEST_SUITE (SingleEditorTest, Engines);
+TYPED_TEST_SUITE (SingleEditorTest, EffectEngines, EffectNames);
 
 TYPED_TEST (SingleEditorTest, OpensAtHalfTheDesignSizeAndKeepsTheRatioWithinItsLimits)
 {
@@ -116,7 +109,7 @@ TYPED_TEST (SingleEditorTest, ReopeningShowsTheCurrentValuesAndProgram)
 
     auto editor = openEditor (processor);
     auto& box = presetBoxOf (editor->getPanel(), layout);
-    EXPECT_EQ (box.getNumItems(), Deliverable<TypeParam>::programs);
+    EXPECT_EQ (box.getNumItems(), Deliverable<TypeParam>::programs());
     EXPECT_EQ (box.getSelectedId(), 1);
 
     // Chosen in the box: the program is applied.
@@ -125,13 +118,13 @@ TYPED_TEST (SingleEditorTest, ReopeningShowsTheCurrentValuesAndProgram)
     editor.reset();
 
     // Changed by the host while the editor is closed.
-    processor.setCurrentProgram (Deliverable<TypeParam>::programs - 1);
+    processor.setCurrentProgram (Deliverable<TypeParam>::programs() - 1);
     mix->setValueNotifyingHost (0.25f);
     const double mixValue = mix->convertFrom0to1 (mix->getValue());
 
     editor = openEditor (processor);
     auto& reopened = presetBoxOf (editor->getPanel(), layout);
-    EXPECT_EQ (reopened.getSelectedId(), Deliverable<TypeParam>::programs);
+    EXPECT_EQ (reopened.getSelectedId(), Deliverable<TypeParam>::programs());
     EXPECT_NEAR (mixKnobOf (editor->getPanel(), layout).getValue(), mixValue, 1e-4);
 
     // A host program change while open: the box follows on the next tick and nothing is re-applied.

@@ -1,10 +1,4 @@
 #include "single/SingleProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
 #include "support/EngineRig.h"
 #include "support/ProcessorCases.h"
 #include "support/StateBytes.h"
@@ -16,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -71,15 +67,14 @@ protected:
     Processor processor { Deliverable<E>::product() };
 };
 
-using Engines = ::testing::Types<TamselEngine, VorskEngine, GurrowEngine>;
-TYPED_TEST_SUITE (SingleProcessorTest, Engines);
+TYPED_TEST_SUITE (SingleProcessorTest, EffectEngines, EffectNames);
 
 TYPED_TEST (SingleProcessorTest, NewInstanceIsProgramZeroWithItsValues)
 {
     auto& p = this->processor;
-    EXPECT_EQ (p.getName(), Deliverable<TypeParam>::title);
+    EXPECT_EQ (p.getName(), Deliverable<TypeParam>::title());
     EXPECT_EQ (p.layout, &Deliverable<TypeParam>::layout());
-    EXPECT_EQ (p.getNumPrograms(), Deliverable<TypeParam>::programs);
+    EXPECT_EQ (p.getNumPrograms(), Deliverable<TypeParam>::programs());
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.currentPreset(), 0);
 
@@ -487,4 +482,44 @@ TYPED_TEST (SingleProcessorTest, CallerFloatingPointStateIsBackAfterEveryBlock)
 }
 
 TYPED_TEST (SingleProcessorTest, BusLayouts) { ProcessorCases::expectBusLayouts (this->processor); }
+
+// The state fuzz target starts from a saved state of every effect,
+// tests/fuzz/seeds/single_state/<effect id>: one that names each of the
+// effect's parameters once and that the effect's processor takes.
+TYPED_TEST (SingleProcessorTest, HasAStateFuzzSeedOfItsOwn)
+{
+    const auto& product = Deliverable<TypeParam>::product();
+    const auto file = juce::File (MARVANE_FUZZ_SEEDS).getChildFile ("single_state").getChildFile (product.id());
+    juce::MemoryBlock seed;
+    if (!file.loadFileAsData (seed))
+    {
+        // A state to start from: the processor's own at its first program.
+        juce::MemoryBlock state;
+        this->processor.getStateInformation (state);
+        const auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (product.id());
+        made.replaceWithData (state.getData(), state.getSize());
+        FAIL() << "no seed " << file.getFullPathName() << "; " << made.getFullPathName()
+               << " holds this processor's state at its first program, to copy there";
+    }
+
+    // Binary XML: "VC2!", the text's size, the text.
+    ASSERT_GT (seed.getSize(), 8u);
+    const auto xml = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (seed.getData()) + 8, static_cast<int> (seed.getSize()) - 8));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("STATE"));
+    std::multiset<std::string> named, wanted;
+    for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        named.insert (param->getStringAttribute ("id").toStdString());
+    for (const auto& def : TypeParam::paramDefs())
+        wanted.insert (def.id);
+    EXPECT_EQ (named, wanted);
+
+    this->setPlain (this->editable().id, this->editable().maxValue);
+    this->processor.setStateInformation (seed.getData(), static_cast<int> (seed.getSize()));
+    const auto* saved = xml->getChildByAttribute ("id", this->editable().id);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_FLOAT_EQ (this->processor.apvts.getRawParameterValue (this->editable().id)->load(),
+                     static_cast<float> (saved->getDoubleAttribute ("value")));
+}
 } // namespace

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
+#include "MarvaneEffects.h"
 
 #include <optional>
 
@@ -11,9 +9,9 @@
     (the chain's stage order). */
 inline std::optional<PKind> kindOf (const juce::String& id)
 {
-    for (const auto* defs : { &TamselEngine::paramDefs(), &VorskEngine::paramDefs(), &GurrowEngine::paramDefs() })
-        for (const auto& def : *defs)
-            for (const auto* prefix : { "", "t_", "v_", "g_" })
+    for (const auto* product : Effects::all)
+        for (const auto& def : product->paramDefs())
+            for (const auto* prefix : { "", product->chainPrefix })
                 if (id == juce::String (prefix) + def.id)
                     return def.kind;
     return std::nullopt;

@@ -1,11 +1,6 @@
 #include "tools/artgen/ArtSet.h"
 
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "MarvaneEffects.h"
 #include "tools/artgen/BottleArt.h"
 #include "tools/artgen/ControlArt.h"
 #include "tools/artgen/ImageCodec.h"
@@ -39,9 +34,11 @@ juce::Image cut (const juce::Image& shown, juce::Rectangle<int> area)
     return shown.getClippedImage (area).createCopy().convertedToFormat (juce::Image::RGB);
 }
 
-void addEffect (std::vector<ArtFile>& out, const Gen::ProductLayout& layout, const std::vector<ParamDef>& params)
+void addEffect (std::vector<ArtFile>& out,
+                const Gen::ProductLayout& layout,
+                const std::vector<ParamDef>& params,
+                const Palette& pal)
 {
-    const auto pal = paletteFor (layout);
     const NameLookup nameOf = [&params] (const char* id) -> juce::String
     {
         for (const auto& p : params)
@@ -116,9 +113,13 @@ juce::String fileNameOf (const char* resourceName)
 std::vector<ArtFile> renderAll()
 {
     std::vector<ArtFile> out;
-    addEffect (out, Gen::tamselLayout, TamselEngine::paramDefs());
-    addEffect (out, Gen::vorskLayout, VorskEngine::paramDefs());
-    addEffect (out, Gen::gurrowLayout, GurrowEngine::paramDefs());
+    Effects::forEach (
+        [&out] (auto effect)
+        {
+            using E = typename decltype (effect)::Engine;
+            const auto& product = Effects::productOf<E>();
+            addEffect (out, product.layout, product.paramDefs(), paletteOf<E> (product.layout.theme));
+        });
     add (out, "holvik_logo_light_t_png", encodePng (renderLightLogo()));
     add (out, "holvik_logo_t_png", encodePng (renderDarkLogo()));
     return out;

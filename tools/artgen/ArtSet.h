@@ -13,7 +13,7 @@ struct ArtFile
     juce::MemoryBlock bytes;
 };
 
-/** Draws all 96 embedded images from the three layouts, in a fixed order.
+/** Draws every embedded image from the effects' layouts, in a fixed order.
     The same program gives the same bytes on every run. Throws
     std::runtime_error when the fonts are missing or an image fails to
     encode. */

@@ -124,13 +124,13 @@ juce::Image renderKnobFace (const Palette& pal, const Gen::KnobDef& knob)
 
     switch (pal.look)
     {
-        case Look::tamsel:
+        case Look::enamel:
             bakelite (g, pal, c, knob.radius);
             break;
-        case Look::vorsk:
+        case Look::lacquer:
             rubber (g, pal, c, knob.radius);
             break;
-        case Look::gurrow:
+        case Look::wood:
             brass (g, pal, c, knob.radius);
             break;
     }

@@ -4,14 +4,16 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
+
 namespace artgen
 {
-/** Which of the three looks a layout gets. */
+/** The surface and knobs a palette is drawn with. */
 enum class Look
 {
-    tamsel, ///< warm peach enamel, cream bakelite knobs, maroon lettering
-    vorsk,  ///< dark plum lacquer, raspberry rubber knobs, pink lettering
-    gurrow  ///< sanded wood, dark walnut plates, brass knobs and glass bottles
+    enamel,  ///< brushed enamel, bakelite knobs (Tamsel)
+    lacquer, ///< flecked lacquer, rubber knobs (Vorsk)
+    wood     ///< grained wood, brass knobs (Gurrow)
 };
 
 /** The colours and words of one effect's artwork. The theme colours of the
@@ -36,7 +38,15 @@ struct Palette
     juce::StringArray sections; ///< captions of the five plates, left to right, top to bottom
 };
 
-Palette paletteFor (const Gen::ProductLayout& layout);
+/** The palette of the effect whose engine class is E, over its layout's
+    theme. Every effect has one, in tools/artgen/<Effect>Palette.cpp; the
+    build stops when it is missing. */
+template<class E>
+Palette paletteOf (const Gen::Theme& theme);
+
+/** Words spaced by middle dots, as the subtitles show them:
+    "CRUSH  ·  SQUASH  ·  PUNCH". */
+juce::String words (std::initializer_list<const char*> list);
 
 /** The theme colour word as a juce::Colour. */
 inline juce::Colour colourOf (uint32_t argb) { return juce::Colour (argb); }

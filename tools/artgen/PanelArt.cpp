@@ -31,11 +31,11 @@ float grain (Look look, int x, int y)
     const auto ux = (uint32_t)x, uy = (uint32_t)y;
     switch (look)
     {
-        case Look::tamsel:
+        case Look::enamel:
             return 3.0f * noise (0, uy, 11u) + 1.2f * noise (ux / 7u, uy, 12u);
-        case Look::vorsk:
+        case Look::lacquer:
             return ((hash (ux, uy, 21u) & 0x3ffu) == 0 ? 14.0f : 0.0f) + 1.0f * noise (ux / 3u, uy / 3u, 22u);
-        case Look::gurrow:
+        case Look::wood:
         {
             const float fx = (float)x, fy = (float)y;
             const float ring =

@@ -1,11 +1,6 @@
 #include "tools/artgen/Preview.h"
 
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "panel/generated/GurrowLayout.h"
-#include "panel/generated/TamselLayout.h"
-#include "panel/generated/VorskLayout.h"
+#include "MarvaneEffects.h"
 #include "tools/artgen/ImageCodec.h"
 
 #include <cmath>
@@ -112,9 +107,9 @@ preview (const std::vector<ArtFile>& art, const Gen::ProductLayout& layout, cons
 std::vector<ArtFile> renderPreviews (const std::vector<ArtFile>& art)
 {
     std::vector<ArtFile> out;
-    out.push_back ({ "tamsel_preview.png", encodePng (preview (art, Gen::tamselLayout, TamselEngine::paramDefs())) });
-    out.push_back ({ "vorsk_preview.png", encodePng (preview (art, Gen::vorskLayout, VorskEngine::paramDefs())) });
-    out.push_back ({ "gurrow_preview.png", encodePng (preview (art, Gen::gurrowLayout, GurrowEngine::paramDefs())) });
+    for (const auto* product : Effects::all)
+        out.push_back ({ juce::String (product->id()) + "_preview.png",
+                         encodePng (preview (art, product->layout, product->paramDefs())) });
     return out;
 }
 } // namespace artgen

@@ -1,3 +1,4 @@
+#include "MarvaneEffects.h"
 #include "core/GurrowEngine.h"
 #include "core/TamselEngine.h"
 #include "core/VorskEngine.h"
@@ -19,11 +20,14 @@ struct Effect
     char prefix;
 };
 
+/** Every effect of the list; its images' names start with the first letter
+    of its id. */
 std::vector<Effect> effects()
 {
-    return { { Gen::tamselLayout, TamselEngine::paramDefs(), 't' },
-             { Gen::vorskLayout, VorskEngine::paramDefs(), 'v' },
-             { Gen::gurrowLayout, GurrowEngine::paramDefs(), 'g' } };
+    std::vector<Effect> all;
+    for (const auto* product : Effects::all)
+        all.push_back ({ product->layout, product->paramDefs(), product->layout.id[0] });
+    return all;
 }
 
 bool operator== (const Gen::RectI& a, const Gen::RectI& b)

@@ -1,3 +1,4 @@
+#include "MarvaneEffects.h"
 #include "panel/PanelDisplay.h"
 #include "panel/VuScale.h"
 #include "panel/generated/GurrowLayout.h"
@@ -25,45 +26,48 @@ TEST (VuDial, EveryPrintedMarkLiesUnderTheNeedleForItsLevel)
     // Each face printed four times the design size, so that a probe between
     // two marks stays clear of both.
     constexpr float zoom = 4.0f;
-    for (const auto* layout : { &Gen::tamselLayout, &Gen::vorskLayout, &Gen::gurrowLayout })
-    {
-        const auto palette = artgen::paletteFor (*layout);
-        for (int i = 0; i < layout->numVus; ++i)
+    Effects::forEach (
+        [&marks] (auto effect)
         {
-            SCOPED_TRACE (juce::String (layout->id) + " meter " + juce::String (i));
-            const auto& vu = layout->vus[i];
-            const float len = std::hypot (vu.pivotX - vu.tipX, vu.pivotY - vu.tipY);
-            const juce::Point<float> origin (vu.pivotX - 1.5f * len, vu.pivotY - 1.5f * len);
-
-            juce::Image face (juce::Image::RGB,
-                              (int)std::ceil (3.0f * len * zoom),
-                              (int)std::ceil (2.0f * len * zoom),
-                              true,
-                              juce::SoftwareImageType());
+            using E = typename decltype (effect)::Engine;
+            const auto* layout = &Effects::productOf<E>().layout;
+            const auto palette = artgen::paletteOf<E> (layout->theme);
+            for (int i = 0; i < layout->numVus; ++i)
             {
-                juce::Graphics g (face);
-                g.addTransform (juce::AffineTransform::translation (-origin).scaled (zoom));
-                artgen::drawVuFace (g, palette, vu, "CAPTION");
+                SCOPED_TRACE (juce::String (layout->id) + " meter " + juce::String (i));
+                const auto& vu = layout->vus[i];
+                const float len = std::hypot (vu.pivotX - vu.tipX, vu.pivotY - vu.tipY);
+                const juce::Point<float> origin (vu.pivotX - 1.5f * len, vu.pivotY - 1.5f * len);
+
+                juce::Image face (juce::Image::RGB,
+                                  (int)std::ceil (3.0f * len * zoom),
+                                  (int)std::ceil (2.0f * len * zoom),
+                                  true,
+                                  juce::SoftwareImageType());
+                {
+                    juce::Graphics g (face);
+                    g.addTransform (juce::AffineTransform::translation (-origin).scaled (zoom));
+                    artgen::drawVuFace (g, palette, vu, "CAPTION");
+                }
+
+                // Just inside the short marks' outer end and outside the red zone.
+                const auto probe = [&] (float degrees)
+                {
+                    const float a = degrees * juce::MathConstants<float>::pi / 180.0f;
+                    const float r = 0.925f * len;
+                    const juce::Point<float> p (vu.pivotX + r * std::sin (a), vu.pivotY - r * std::cos (a));
+                    const auto pixel = ((p - origin) * zoom).roundToInt();
+                    return brightness (face.getPixelAt (pixel.x, pixel.y));
+                };
+
+                for (const auto& mark : marks)
+                {
+                    SCOPED_TRACE (mark.dB);
+                    const float needle = PanelMeters::vuAngleDegrees (std::pow (10.0f, mark.dB / 20.0f));
+                    const float onMark = probe (needle);
+                    EXPECT_LT (onMark + 50.0f, probe (needle - 1.5f));
+                    EXPECT_LT (onMark + 50.0f, probe (needle + 1.5f));
+                }
             }
-
-            // Just inside the short marks' outer end and outside the red zone.
-            const auto probe = [&] (float degrees)
-            {
-                const float a = degrees * juce::MathConstants<float>::pi / 180.0f;
-                const float r = 0.925f * len;
-                const juce::Point<float> p (vu.pivotX + r * std::sin (a), vu.pivotY - r * std::cos (a));
-                const auto pixel = ((p - origin) * zoom).roundToInt();
-                return brightness (face.getPixelAt (pixel.x, pixel.y));
-            };
-
-            for (const auto& mark : marks)
-            {
-                SCOPED_TRACE (mark.dB);
-                const float needle = PanelMeters::vuAngleDegrees (std::pow (10.0f, mark.dB / 20.0f));
-                const float onMark = probe (needle);
-                EXPECT_LT (onMark + 50.0f, probe (needle - 1.5f));
-                EXPECT_LT (onMark + 50.0f, probe (needle + 1.5f));
-            }
-        }
-    }
+        });
 }

@@ -3,14 +3,7 @@
 
 #include "AudioFiles.h"
 #include "HostRun.h"
-#include "chain/ChainProcessor.h"
-#include "core/GurrowEngine.h"
-#include "core/TamselEngine.h"
-#include "core/VorskEngine.h"
-#include "single/GurrowProduct.h"
-#include "single/SingleProcessor.h"
-#include "single/TamselProduct.h"
-#include "single/VorskProduct.h"
+#include "support/ProcessorNamed.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,17 +21,6 @@ void PrintTo (const Case& c, std::ostream* os)
 {
     *os << c.plugin << ", " << c.channels << " channel(s), block " << c.block << (c.set != nullptr ? ", --set " : "")
         << (c.set != nullptr ? c.set : "");
-}
-
-std::unique_ptr<juce::AudioProcessor> directProcessor (const juce::String& plugin)
-{
-    if (plugin == "Tamsel FX")
-        return std::make_unique<SingleProcessor<TamselEngine>> (tamselProduct);
-    if (plugin == "Marvane Chain")
-        return std::make_unique<ChainProcessor>();
-    if (plugin == "Vorsk FX")
-        return std::make_unique<SingleProcessor<VorskEngine>> (vorskProduct);
-    return std::make_unique<SingleProcessor<GurrowEngine>> (gurrowProduct);
 }
 
 juce::AudioBuffer<float> inputSignal (int channels, int frames)
@@ -62,7 +44,7 @@ juce::AudioBuffer<float> inputSignal (int channels, int frames)
     blocks of `block`, set up as the component client sets it up. */
 juce::AudioBuffer<float> runDirect (const Case& c, juce::AudioBuffer<float> audio, int tailFrames)
 {
-    auto p = directProcessor (c.plugin);
+    auto p = processorNamed (c.plugin);
     const auto set = c.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
