@@ -40,6 +40,16 @@ long kilobytesOf (const char* field)
 
 void resetPeak() { std::ofstream ("/proc/self/clear_refs") << "5"; }
 
+/** Leaves the stack below the caller full of 0x5a bytes, so that a reader
+    that goes on with a value it failed to read (left uninitialised) reads a
+    size of about 1.5 GB, every time, instead of whatever was there. */
+__attribute__ ((noinline)) void dirtyTheStack()
+{
+    volatile unsigned char junk[256 * 1024];
+    for (auto& b : junk)
+        b = 0x5a;
+}
+
 /** The plug-in's own bytes inside a host's saved state, and the host's state
     around other bytes. */
 struct StateWrapping
@@ -172,7 +182,7 @@ std::vector<Damaged> damage (Kind kind, const juce::MemoryBlock& good)
             // in both byte orders.
             for (size_t at = 0; at + 4 <= n; at += 4)
             {
-                if (at >= 96 && at + 96 < n)
+                if (at >= 192 && at + 96 < n)
                     continue;
                 for (const juce::uint32 value : { 0x7fffffffu, 0xffffffffu, 0x40000000u, 0x00010000u })
                     for (const bool bigEndian : { false, true })
@@ -239,6 +249,8 @@ std::string rowName (const ::testing::TestParamInfo<Row>& info)
         .toStdString();
 }
 
+void PrintTo (const Row& r, std::ostream* os) { *os << rowName ({ r, 0 }); }
+
 class DamagedState : public ::testing::TestWithParam<Row>
 {
 };
@@ -270,6 +282,7 @@ TEST_P (DamagedState, IsAnsweredQuicklyWithoutGrowingTheProcess)
 
         const long before = kilobytesOf ("VmRSS:");
         resetPeak();
+        dirtyTheStack();
         const double start = juce::Time::getMillisecondCounterHiRes();
         instance->setStateInformation (state.getData(), (int) state.getSize());
         const double ms = juce::Time::getMillisecondCounterHiRes() - start;
