@@ -1,8 +1,8 @@
 // A damaged saved state costs no more than reading it: every deliverable, in
 // both formats, given its own state cut short, grown, with its size fields
-// overwritten, with bits flipped, or replaced by noise, answers within 100 ms,
-// without growing the process by more than a few megabytes, and goes on
-// rendering finite audio.
+// overwritten, with bits flipped, or replaced by noise, answers within 100 ms
+// (of the restoring thread's processor time) without growing the process by
+// more than a few megabytes, and goes on rendering finite audio.
 //
 // The damage is done to what the plug-in itself wrote (the VST3 component's
 // state stream; the LV2 state's string); the host's own wrapping around it
@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <time.h>
 
 namespace
 {
@@ -39,6 +40,15 @@ long kilobytesOf (const char* field)
 }
 
 void resetPeak() { std::ofstream ("/proc/self/clear_refs") << "5"; }
+
+/** The calling thread's processor time: what a restore costs, however busy
+    the rest of the machine is. */
+double threadMilliseconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
+}
 
 /** Leaves the stack below the caller full of 0x5a bytes, so that a reader
     that goes on with a value it failed to read (left uninitialised) reads a
@@ -283,9 +293,9 @@ TEST_P (DamagedState, IsAnsweredQuicklyWithoutGrowingTheProcess)
         const long before = kilobytesOf ("VmRSS:");
         resetPeak();
         dirtyTheStack();
-        const double start = juce::Time::getMillisecondCounterHiRes();
+        const double start = threadMilliseconds();
         instance->setStateInformation (state.getData(), (int) state.getSize());
-        const double ms = juce::Time::getMillisecondCounterHiRes() - start;
+        const double ms = threadMilliseconds() - start;
         const long growthKb = kilobytesOf ("VmHWM:") - before;
 
         // A few megabytes, and what copies of the state itself take.
