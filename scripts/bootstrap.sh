@@ -117,8 +117,11 @@ cmake -S . -B build -G Ninja \
     -DJUCE_BUILD_EXAMPLES=OFF -DJUCE_BUILD_EXTRAS=OFF \
     >/dev/null
 cmake --build build
-# A fresh prefix, so that nothing of an install with other patches remains.
-rm -rf "$JUCE_PREFIX"
+# Fresh JUCE folders in the prefix, so that nothing of an install with other
+# patches remains; nothing else in the prefix is touched.
+for d in include lib/cmake bin; do
+    rm -rf "${JUCE_PREFIX:?}/$d/JUCE-${JUCE_VERSION}"
+done
 cmake --install build >/dev/null
 
 printf '%s\n' "$juce_stamp" > "$JUCE_MARKER"
