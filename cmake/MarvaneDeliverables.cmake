@@ -73,7 +73,8 @@ function(marvane_add_unit target)
         LINK_DEPENDS ${map})
 endfunction()
 
-# marvane_add_deliverable(lower NAME "Tamsel FX" CODE Tmsl MAIN file IDENTITY file LIBS ...)
+# marvane_add_deliverable(lower NAME "Tamsel FX" CODE Tmsl MAIN file IDENTITY file
+#                         [VST3_CATEGORIES Fx ...] [LV2_CLASS lv2:...Plugin] LIBS ...)
 #
 # The deliverable as marvane_unit_<lower> (the component bundle) and
 # marvane_plugin_<lower> (the JUCE plug-ins), its plug-in factory in MAIN
@@ -88,7 +89,7 @@ endfunction()
 # The global property MARVANE_DELIVERABLES lists every <lower> in the order
 # declared, for the tests and the host.
 function(marvane_add_deliverable lower)
-    cmake_parse_arguments(arg "" "NAME;CODE;MAIN;IDENTITY" "LIBS" ${ARGN})
+    cmake_parse_arguments(arg "" "NAME;CODE;MAIN;IDENTITY;LV2_CLASS" "LIBS;VST3_CATEGORIES" ${ARGN})
     if(NOT arg_IDENTITY)
         message(FATAL_ERROR "marvane_add_deliverable(${lower}): IDENTITY is missing")
     endif()
@@ -102,6 +103,8 @@ function(marvane_add_deliverable lower)
         SOURCES $<TARGET_OBJECTS:marvane_main_${lower}>
         LIBS ${arg_LIBS} marvane_images)
     marvane_add_plugin(marvane_plugin_${lower} NAME "${arg_NAME}" CODE ${arg_CODE}
+        VST3_CATEGORIES ${arg_VST3_CATEGORIES}
+        LV2_CLASS ${arg_LV2_CLASS}
         SOURCES $<TARGET_OBJECTS:marvane_main_${lower}>
         LIBS ${arg_LIBS} marvane_images)
     set_property(GLOBAL APPEND PROPERTY MARVANE_DELIVERABLES ${lower})

@@ -12,8 +12,17 @@
 # module with VST3 and LV2 hosting over the same marvane_juce_modules, so only
 # that one module is compiled twice.
 
-list(APPEND CMAKE_PREFIX_PATH /opt/juce-8.0.6)
-find_package(JUCE 8.0.6 EXACT CONFIG REQUIRED)
+# The JUCE that scripts/bootstrap.sh built, with our patches, into this
+# prefix (JUCE_PREFIX there); only that one is used, and a build follows a
+# change of the prefix.
+set(MARVANE_JUCE_PREFIX /opt/juce-8.0.6 CACHE PATH "The JUCE 8.0.6 install that scripts/bootstrap.sh made")
+if(DEFINED CACHE{JUCE_DIR})
+    string(FIND "${JUCE_DIR}" "${MARVANE_JUCE_PREFIX}/" at)
+    if(NOT at EQUAL 0)
+        unset(JUCE_DIR CACHE)
+    endif()
+endif()
+find_package(JUCE 8.0.6 EXACT CONFIG REQUIRED PATHS ${MARVANE_JUCE_PREFIX} NO_DEFAULT_PATH)
 
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE links the system codecs instead of its bundled copies.

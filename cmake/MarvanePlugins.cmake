@@ -1,7 +1,9 @@
 # The deliverables as plug-ins through JUCE's own plug-in client: VST3 and LV2
 # on Linux, AudioUnit and VST3 on macOS.
 #
-# marvane_add_plugin(target NAME "Tamsel FX" CODE Tmsl SOURCES ... LIBS ...)
+# marvane_add_plugin(target NAME "Tamsel FX" CODE Tmsl
+#                    [VST3_CATEGORIES Fx Filter] [LV2_CLASS lv2:FilterPlugin]
+#                    SOURCES ... LIBS ...)
 #
 # juce_add_plugin makes `target` the shared code (a static library with the
 # plug-in factory) and one wrapper library per format, <target>_VST3 and so
@@ -12,12 +14,24 @@
 # wrapper compiles is then only JUCE's client for that format (with the VST3
 # SDK inside the VST3 one), which depends on the plug-in's own name and codes.
 #
+# VST3_CATEGORIES (JUCE's names; Fx alone when not given) and LV2_CLASS (the
+# plug-in's class in its LV2 description; lv2:Plugin when not given) are what
+# hosts file the plug-in under.
+#
+# The VST3 is not a replacement for a VST2 (there never was one): its class
+# ids are JUCE's own from the manufacturer and plug-in codes, its state is the
+# processor's block as it stands, and restoring a state never goes through
+# JUCE's VST2 state reader.
+#
 # The bundles land in <build>/VST3/<NAME>.vst3 and <build>/LV2/<NAME>.lv2
 # (<build>/AU/<NAME>.component on macOS), laid out as hosts expect them.
 
 function(marvane_add_plugin target)
-    cmake_parse_arguments(arg "" "NAME;CODE" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(arg "" "NAME;CODE;LV2_CLASS" "SOURCES;LIBS;VST3_CATEGORIES" ${ARGN})
     marvane_check_code("${arg_CODE}" marvane_add_plugin)
+    if(NOT arg_VST3_CATEGORIES)
+        set(arg_VST3_CATEGORIES Fx)
+    endif()
 
     if(APPLE)
         set(formats AU VST3)
@@ -46,7 +60,7 @@ function(marvane_add_plugin target)
         NEEDS_MIDI_OUTPUT FALSE
         IS_MIDI_EFFECT FALSE
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
-        VST3_CATEGORIES Fx
+        VST3_CATEGORIES ${arg_VST3_CATEGORIES}
         AU_MAIN_TYPE kAudioUnitType_Effect
         AU_EXPORT_PREFIX ${export_name}AU
         LV2URI "${lv2_uri}"
@@ -100,10 +114,17 @@ function(marvane_add_plugin target)
         endif()
     endforeach()
 
+    if(TARGET ${target}_VST3)
+        target_compile_definitions(${target}_VST3 PRIVATE JUCE_VST3_CAN_REPLACE_VST2=0)
+    endif()
     if(TARGET ${target}_LV2)
         # Debian's JUCE gives JucePlugin_LV2URI a default (the plug-in's name)
         # before the generated JuceLV2Defines.h is read, so the URI is set here.
         target_compile_definitions(${target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${lv2_uri}\"")
+        if(arg_LV2_CLASS)
+            # Read by our JUCE patch 0002-lv2-plugin-class.
+            target_compile_definitions(${target}_LV2 PRIVATE "JucePlugin_LV2PluginClass=\"${arg_LV2_CLASS}\"")
+        endif()
     endif()
 
     # All formats build with the project, and tests can depend on one name.
