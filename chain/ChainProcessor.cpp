@@ -29,6 +29,7 @@ ChainProcessor::ChainProcessor()
     orderValue = apvts.getRawParameterValue ("order");
 
     setCurrentProgram (0);
+    programChange.begin();
 }
 
 ChainProcessor::~ChainProcessor() { teardownLock.engage(); }
@@ -91,18 +92,23 @@ void ChainProcessor::setCurrentProgram (int index)
 
     currentProgram.store (index);
 
-    for (int s = 0; s < numStages; ++s)
-    {
-        const int preset = row->stagePreset[s];
-        slot[s].store (preset);
-        ParamUtil::applyPreset (apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)]);
+    programChange.apply (
+        [&] (const ParamUtil::Setter& set)
+        {
+            for (int s = 0; s < numStages; ++s)
+            {
+                const int preset = row->stagePreset[s];
+                slot[s].store (preset);
+                ParamUtil::applyPreset (
+                    apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)], set);
 
-        if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
-            ParamUtil::setNotifying (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
-    }
+                if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
+                    set (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
+            }
 
-    if (auto* order = apvts.getParameter ("order"))
-        ParamUtil::setNotifying (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
+            if (auto* order = apvts.getParameter ("order"))
+                set (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
+        });
 }
 
 const juce::String ChainProcessor::getProgramName (int index) { return ParamUtil::nameAt (chainPresets, index); }

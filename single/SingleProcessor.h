@@ -4,6 +4,7 @@
 #include "panel/PresetHost.h"
 #include "panel/generated/Layout.h"
 #include "single/HostBus.h"
+#include "single/HostProgramChange.h"
 #include "single/ProductDescriptor.h"
 #include "single/SingleEditor.h"
 #include "single/StateBlock.h"
@@ -42,6 +43,7 @@ public:
         jassert (&product.paramDefs() == &E::paramDefs() && &product.presets() == &E::presets());
         ParamUtil::bindCache (engine.cache, apvts, product.paramDefs(), {});
         setCurrentProgram (0);
+        programChange.begin();
     }
 
     ~SingleProcessor() override { teardownLock.engage(); }
@@ -93,7 +95,8 @@ public:
             return;
 
         currentProgram.store (index);
-        ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset);
+        programChange.apply ([&] (const ParamUtil::Setter& set)
+                             { ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset, set); });
     }
 
     const juce::String getProgramName (int index) override { return ParamUtil::nameAt (product.presets(), index); }
@@ -137,6 +140,8 @@ public:
     MonoScratch monoScratch; ///< the right channel on a mono bus
 
 private:
+    HostProgramChange programChange { *this, apvts };
+
     static juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout (const ProductDescriptor& product)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout params;

@@ -136,6 +136,13 @@ const Session& savedSession (const Product& product, SavedProgram which)
     instance.hostSet (instance.programParameter()->id, programValue (instance, session.program));
     instance.process (nullptr, nullptr, 0);
     instance.settle();
+    for (const auto& p : instance.parameters())
+    {
+        if (instance.isHostBypass (p))
+            continue;
+        EXPECT_NEAR (instance.hostValue (p.id), instance.controllerValue (p.id), 1.0e-6)
+            << product.name << " " << p.title << ": the host's control does not show the program's value";
+    }
     for (const auto& edit : product.edits)
     {
         const auto id = instance.idOf (edit.title);

@@ -231,23 +231,19 @@ tresult PLUGIN_API Changes::Queue::queryInterface (const TUID iid, void** obj)
 
 // ---------------------------------------------------------------------------
 
-std::pair<std::vector<Handler::Edit>, int32> Handler::take()
-{
-    const std::lock_guard<std::mutex> l (lock);
-    return { std::exchange (edits, {}), std::exchange (flags, 0) };
-}
-
 tresult PLUGIN_API Handler::performEdit (Vst::ParamID id, Vst::ParamValue value)
 {
-    const std::lock_guard<std::mutex> l (lock);
-    edits.push_back ({ id, value });
+    ++calls;
+    if (onEdit)
+        onEdit (id, value);
     return kResultOk;
 }
 
-tresult PLUGIN_API Handler::restartComponent (int32 newFlags)
+tresult PLUGIN_API Handler::restartComponent (int32 flags)
 {
-    const std::lock_guard<std::mutex> l (lock);
-    flags |= newFlags;
+    ++calls;
+    if (onRestart)
+        onRestart (flags);
     return kResultOk;
 }
 
@@ -300,6 +296,14 @@ Instance::Instance (const std::string& bundlePath)
         return;
     processor = audio;
 
+    // An edit goes into the host's control, back into the controller and
+    // into the next block; a restart re-reads every value.
+    handler->onEdit = [this] (Vst::ParamID id, double value) { hostSet (id, value); };
+    handler->onRestart = [this] (int32 flags)
+    {
+        if ((flags & Vst::kParamValuesChanged) != 0)
+            reReadAll();
+    };
     editController->setComponentHandler (handler.get());
     controller = editController;
 
@@ -320,6 +324,7 @@ Instance::Instance (const std::string& bundlePath)
 
 Instance::~Instance()
 {
+    settle();
     if (active)
     {
         processor->setProcessing (false);
@@ -385,11 +390,13 @@ void Instance::hostSet (Vst::ParamID id, double value)
 void Instance::controllerSet (Vst::ParamID id, double value)
 {
     controller->setParamNormalized (id, value);
+    const std::lock_guard<std::mutex> l (lock);
     controls[id] = value;
 }
 
 void Instance::processSet (Vst::ParamID id, double value)
 {
+    const std::lock_guard<std::mutex> l (lock);
     nextInput.set (id, value);
     controls[id] = value;
 }
@@ -432,8 +439,12 @@ void Instance::process (float* left, float* right, int numSamples)
         data.inputs = &in;
         data.outputs = &out;
     }
-    Changes input = nextInput;
-    nextInput.clear();
+    Changes input;
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        input = nextInput;
+        nextInput.clear();
+    }
     output.clear();
     data.inputParameterChanges = &input;
     data.outputParameterChanges = &output;
@@ -445,33 +456,27 @@ void Instance::process (float* left, float* right, int numSamples)
         hostSet (id, value);
 }
 
-void Instance::handleCallbacks (bool& any)
-{
-    auto [edits, flags] = handler->take();
-    for (const auto& e : edits)
-        hostSet (e.id, e.value);
-    if ((flags & Vst::kParamValuesChanged) != 0)
-        reReadAll();
-    any = !edits.empty() || flags != 0;
-}
-
 void Instance::reReadAll()
 {
     for (const auto& p : params)
-        controls[p.id] = controller->getParamNormalized (p.id);
+    {
+        const double value = controller->getParamNormalized (p.id);
+        const std::lock_guard<std::mutex> l (lock);
+        controls[p.id] = value;
+    }
 }
 
 void Instance::settle()
 {
-    // The plug-in's client defers its notices to its own message thread:
-    // wait until nothing has arrived for a while.
+    // The plug-in's client defers some of its calls to its own message
+    // thread: wait until none has come for a while.
     int quiet = 0;
-    for (int round = 0; round < 100 && quiet < 3; ++round)
+    for (int round = 0, seen = handler->calls; round < 100 && quiet < 3; ++round)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        bool any = false;
-        handleCallbacks (any);
-        quiet = any ? 0 : quiet + 1;
+        const int now = handler->calls;
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
     }
 }
 
@@ -479,6 +484,7 @@ double Instance::controllerValue (Vst::ParamID id) const { return controller->ge
 
 double Instance::hostValue (Vst::ParamID id) const
 {
+    const std::lock_guard<std::mutex> l (lock);
     const auto it = controls.find (id);
     return it != controls.end() ? it->second : -1.0;
 }

@@ -17,6 +17,8 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,18 +76,14 @@ private:
     size_t used = 0;
 };
 
-/** What the plug-in told the host through its component handler. */
+/** What the plug-in tells the host through its component handler, handed on
+    at once, on the thread the plug-in calls from, as a DAW handles it. */
 class Handler final : public Steinberg::Vst::IComponentHandler
 {
 public:
-    struct Edit
-    {
-        Steinberg::Vst::ParamID id;
-        double value;
-    };
-
-    /** The edits and the restart flags received since the last call. */
-    std::pair<std::vector<Edit>, Steinberg::int32> take();
+    std::function<void (Steinberg::Vst::ParamID, double)> onEdit;
+    std::function<void (Steinberg::int32)> onRestart;
+    std::atomic<int> calls { 0 };
 
     Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
     Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
@@ -95,11 +93,6 @@ public:
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    std::mutex lock;
-    std::vector<Edit> edits;
-    Steinberg::int32 flags = 0;
 };
 
 /** One parameter as the edit controller lists it. */
@@ -158,7 +151,6 @@ public:
     double hostValue (Steinberg::Vst::ParamID id) const;
 
 private:
-    void handleCallbacks (bool& any);
     void reReadAll();
 
     Steinberg::IPtr<Steinberg::Vst::IComponent> component;
@@ -166,7 +158,8 @@ private:
     Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
     std::unique_ptr<Handler> handler;
     std::vector<Parameter> params;
-    std::map<Steinberg::Vst::ParamID, double> controls; ///< the host's
+    mutable std::mutex lock; ///< guards the host's side: its controls and the next block's changes
+    std::map<Steinberg::Vst::ParamID, double> controls;
     Changes nextInput, output;
     bool active = false;
 };
