@@ -3,6 +3,7 @@
 #include "chain/ChainEditor.h"
 
 #include "core/ParamUtil.h"
+#include "single/Lv2ValueReport.h"
 #include "single/StateBlock.h"
 
 namespace
@@ -50,6 +51,7 @@ void ChainProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     for (auto& e : engines)
         e->prepare (sampleRate, maximumBlockSize);
     monoScratch.prepare (maximumBlockSize);
+    reportValuesToLv2Host (*this);
 }
 
 int ChainProcessor::orderRow (float rawOrder)
@@ -133,6 +135,7 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (int s = 0; s < numStages; ++s)
         slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
     StateBlock::restore (apvts, state);
+    reportValuesToLv2Host (*this);
 }
 
 const ProductDescriptor& ChainProcessor::stage (int s) { return *chainStages[stageIndex (s)]; }

@@ -5,6 +5,7 @@
 #include "panel/generated/Layout.h"
 #include "single/HostBus.h"
 #include "single/HostProgramChange.h"
+#include "single/Lv2ValueReport.h"
 #include "single/ProductDescriptor.h"
 #include "single/SingleEditor.h"
 #include "single/StateBlock.h"
@@ -54,6 +55,7 @@ public:
     {
         engine.prepare (sampleRate, maximumBlockSize);
         monoScratch.prepare (maximumBlockSize);
+        reportValuesToLv2Host (*this);
     }
 
     void releaseResources() override {}
@@ -119,6 +121,7 @@ public:
 
         currentProgram.store (StateBlock::intAttribute (state, "program"));
         StateBlock::restore (apvts, state);
+        reportValuesToLv2Host (*this);
     }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }

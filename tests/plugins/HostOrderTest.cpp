@@ -357,4 +357,263 @@ TEST_P (Vst3Reopen, HoldsShowsAndRendersTheSavedSession)
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, Vst3Reopen, ::testing::ValuesIn (allRows()), rowName);
+
+// LV2 through JUCE's LV2 host, which is lilv's: a program is a preset
+// loaded as a state, a state block is a lilv state, and a parameter value
+// travels as a patch:Set message with the next run. Every instance runs
+// one silent block after the host's steps (where the messages go out)
+// before the test signal.
+
+juce::AudioPluginFormatManager& lv2Format()
+{
+    static juce::AudioPluginFormatManager manager;
+    if (manager.getNumFormats() == 0)
+    {
+        manager.addFormat (new juce::LV2PluginFormat());
+        manager.getFormat (0)->searchPathsForPlugins (juce::FileSearchPath (MARVANE_LV2_DIR), false, false);
+    }
+    return manager;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadLv2 (const Product& product)
+{
+    const auto uri = "urn:ondrell:" + juce::String (product.name).toLowerCase().replaceCharacter (' ', '-');
+    juce::OwnedArray<juce::PluginDescription> types;
+    lv2Format().getFormat (0)->findAllTypesForFile (types, uri);
+    if (types.size() != 1)
+        return nullptr;
+    juce::String error;
+    auto instance = lv2Format().createPluginInstance (*types[0], RenderCase::sampleRate, block, error);
+    if (instance != nullptr)
+    {
+        instance->setBusesLayout (RenderCase::layout (2));
+        instance->prepareToPlay (RenderCase::sampleRate, block);
+    }
+    return instance;
+}
+
+/** Chooses the program of the processor's numbering (as the VST3 lists
+    it) by its name in the LV2 host's own list of presets. */
+bool selectLv2Program (juce::AudioPluginInstance& instance, const Product& product, int program)
+{
+    Vst3Host::Instance vst3 (bundleOf (product));
+    if (!vst3.valid() || vst3.programParameter() == nullptr)
+        return false;
+    const auto name = juce::String (vst3.valueText (vst3.programParameter()->id, programValue (vst3, program)));
+    for (int i = 0; i < instance.getNumPrograms(); ++i)
+        if (instance.getProgramName (i) == name)
+        {
+            instance.setCurrentProgram (i);
+            return true;
+        }
+    return false;
+}
+
+void silentBlock (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> silence (2, block);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (silence, midi);
+}
+
+std::vector<float> renderLv2 (juce::AudioPluginInstance& instance, const std::function<void (int)>& hook = {})
+{
+    juce::AudioBuffer<float> audio (2, RenderCase::frames);
+    RenderCase::fill (audio);
+    juce::MidiBuffer midi;
+    for (int start = 0, index = 0; start < RenderCase::frames; start += block, ++index)
+    {
+        if (hook)
+            hook (index);
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, start, std::min (block, RenderCase::frames - start));
+        instance.processBlock (view, midi);
+    }
+    std::vector<float> out (audio.getReadPointer (0), audio.getReadPointer (0) + RenderCase::frames);
+    out.insert (out.end(), audio.getReadPointer (1), audio.getReadPointer (1) + RenderCase::frames);
+    return out;
+}
+
+struct Lv2Session
+{
+    int program = -1;
+    juce::MemoryBlock state;
+    std::vector<float> values; ///< every parameter, normalised, as the host holds it
+    std::vector<float> rendered;
+};
+
+const Lv2Session& savedLv2Session (const Product& product, SavedProgram which)
+{
+    static std::map<std::pair<std::string, SavedProgram>, Lv2Session> sessions;
+    const auto key = std::make_pair (std::string (product.name), which);
+    if (auto it = sessions.find (key); it != sessions.end())
+        return it->second;
+
+    Lv2Session session;
+    auto instance = loadLv2 (product);
+    if (instance == nullptr)
+    {
+        ADD_FAILURE() << product.name << ": no LV2 instance";
+        return sessions[key];
+    }
+    session.program = which == SavedProgram::second ? 2 : which == SavedProgram::first ? 0 : instance->getNumPrograms() - 1;
+    EXPECT_TRUE (selectLv2Program (*instance, product, session.program));
+
+    for (const auto& edit : product.edits)
+        for (auto* param : instance->getParameters())
+            if (param->getName (64) == edit.title)
+                param->setValueNotifyingHost (edit.toggle ? 1.0f - std::round (param->getValue()) : static_cast<float> (edit.value));
+    silentBlock (*instance);
+
+    instance->getStateInformation (session.state);
+    for (auto* param : instance->getParameters())
+        session.values.push_back (param->getValue());
+    session.rendered = renderLv2 (*instance);
+    instance->releaseResources();
+    return sessions[key] = std::move (session);
+}
+
+enum class Lv2Order
+{
+    presetValuesState, ///< the preset, then every saved value, then the state
+    state,
+    stateThenValuesBefore,
+    stateThenValuesAfter,
+};
+
+struct Lv2Row
+{
+    const Product* product;
+    SavedProgram program;
+    Lv2Order order;
+};
+
+const char* lv2OrderName (Lv2Order o)
+{
+    switch (o)
+    {
+        case Lv2Order::presetValuesState:
+            return "PresetValuesState";
+        case Lv2Order::state:
+            return "State";
+        case Lv2Order::stateThenValuesBefore:
+            return "StateValuesBeforeFirstBlock";
+        case Lv2Order::stateThenValuesAfter:
+        default:
+            return "StateValuesAfterFirstBlock";
+    }
+}
+
+void PrintTo (const Lv2Row& r, std::ostream* os)
+{
+    *os << r.product->name << ", " << programName (r.program) << ", " << lv2OrderName (r.order);
+}
+
+std::string lv2RowName (const ::testing::TestParamInfo<Lv2Row>& info)
+{
+    return juce::String (info.param.product->name).removeCharacters (" ").toStdString() + "_" +
+           programName (info.param.program) + "_" + lv2OrderName (info.param.order);
+}
+
+std::vector<Lv2Row> allLv2Rows()
+{
+    std::vector<Lv2Row> rows;
+    for (const auto& product : products)
+        for (const auto program : { SavedProgram::second, SavedProgram::first, SavedProgram::last })
+            for (const auto order : { Lv2Order::presetValuesState,
+                                      Lv2Order::state,
+                                      Lv2Order::stateThenValuesBefore,
+                                      Lv2Order::stateThenValuesAfter })
+                rows.push_back ({ &product, program, order });
+    return rows;
+}
+
+class Lv2Reopen : public ::testing::TestWithParam<Lv2Row>
+{
+};
+
+TEST_P (Lv2Reopen, HoldsShowsAndRendersTheSavedSession)
+{
+    const auto& row = GetParam();
+    const auto& saved = savedLv2Session (*row.product, row.program);
+    ASSERT_FALSE (saved.state.isEmpty());
+
+    auto instance = loadLv2 (*row.product);
+    ASSERT_NE (instance, nullptr);
+    const auto writeBackValues = [&]
+    {
+        auto params = instance->getParameters();
+        for (int i = 0; i < params.size(); ++i)
+            params[i]->setValueNotifyingHost (saved.values[static_cast<size_t> (i)]);
+    };
+
+    std::function<void (int)> hook;
+    switch (row.order)
+    {
+        case Lv2Order::presetValuesState:
+            EXPECT_TRUE (selectLv2Program (*instance, *row.product, saved.program));
+            writeBackValues();
+            instance->setStateInformation (saved.state.getData(), static_cast<int> (saved.state.getSize()));
+            break;
+        case Lv2Order::state:
+            instance->setStateInformation (saved.state.getData(), static_cast<int> (saved.state.getSize()));
+            break;
+        case Lv2Order::stateThenValuesBefore:
+            instance->setStateInformation (saved.state.getData(), static_cast<int> (saved.state.getSize()));
+            writeBackValues();
+            break;
+        case Lv2Order::stateThenValuesAfter:
+            instance->setStateInformation (saved.state.getData(), static_cast<int> (saved.state.getSize()));
+            hook = [&] (int index)
+            {
+                if (index == 0)
+                    writeBackValues();
+            };
+            break;
+    }
+    silentBlock (*instance);
+    const auto rendered = renderLv2 (*instance, hook);
+    silentBlock (*instance);
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    EXPECT_TRUE (state == saved.state) << "the state differs from the saved one";
+
+    std::string wrong;
+    auto params = instance->getParameters();
+    for (int i = 0; i < params.size(); ++i)
+        if (std::abs (params[i]->getValue() - saved.values[static_cast<size_t> (i)]) > 1.0e-6f)
+            wrong += "  " + params[i]->getName (64).toStdString() + ": " + std::to_string (params[i]->getValue()) +
+                     " (saved " + std::to_string (saved.values[static_cast<size_t> (i)]) + ")\n";
+    EXPECT_EQ (wrong, "") << "the host's parameters hold other values";
+
+    EXPECT_EQ (firstDifference (rendered, saved.rendered), -1) << "renders otherwise than the saved instance";
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Plugins, Lv2Reopen, ::testing::ValuesIn (allLv2Rows()), lv2RowName);
+
+// A new instance holds its first program, not the parameters' defaults; the
+// host hears so with the first block, as it does after choosing that program.
+TEST (Lv2Host, ANewInstanceShowsItsFirstProgram)
+{
+    for (const auto& product : products)
+    {
+        SCOPED_TRACE (product.name);
+        auto fresh = loadLv2 (product);
+        auto chosen = loadLv2 (product);
+        ASSERT_NE (fresh, nullptr);
+        ASSERT_NE (chosen, nullptr);
+        ASSERT_TRUE (selectLv2Program (*chosen, product, 0));
+        silentBlock (*fresh);
+        silentBlock (*chosen);
+
+        auto shown = fresh->getParameters();
+        auto expected = chosen->getParameters();
+        for (int i = 0; i < shown.size(); ++i)
+            EXPECT_NEAR (shown[i]->getValue(), expected[i]->getValue(), 1.0e-6f) << shown[i]->getName (64);
+        fresh->releaseResources();
+        chosen->releaseResources();
+    }
+}
 } // namespace

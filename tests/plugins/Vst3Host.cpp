@@ -482,6 +482,12 @@ void Instance::settle()
 
 double Instance::controllerValue (Vst::ParamID id) const { return controller->getParamNormalized (id); }
 
+std::string Instance::valueText (Vst::ParamID id, double value) const
+{
+    Vst::String128 text {};
+    return controller->getParamStringByValue (id, value, text) == kResultOk ? titleOf (text) : std::string();
+}
+
 double Instance::hostValue (Vst::ParamID id) const
 {
     const std::lock_guard<std::mutex> l (lock);

@@ -147,6 +147,8 @@ public:
     void settle();
 
     double controllerValue (Steinberg::Vst::ParamID id) const;
+    /** The controller's text for a value of a parameter. */
+    std::string valueText (Steinberg::Vst::ParamID id, double value) const;
     /** What the host's control of that parameter shows. */
     double hostValue (Steinberg::Vst::ParamID id) const;
 
