@@ -7,7 +7,9 @@
 //
 // VST3 is driven through the bundle's own interfaces by a host that behaves
 // like a DAW (Vst3Host.h): it writes every edit and every value the plug-in
-// reports back into the controller and into the next block.
+// reports back into the controller and into the next block. The reopened
+// instance is already active while its state is set, before any block, as
+// in a DAW loading a session. LV2 goes through JUCE's LV2 host, over lilv.
 
 #include "RenderCase.h"
 #include "Vst3Host.h"
