@@ -68,6 +68,7 @@ int ChainProcessor::orderRow (float rawOrder)
 void ChainProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    programChange.blockRuns();
 
     const int n = buffer.getNumSamples();
     HostBus::clearSurplus (*this, buffer, n);
@@ -135,6 +136,7 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (int s = 0; s < numStages; ++s)
         slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
     StateBlock::restore (apvts, state);
+    programChange.restored();
     reportValuesToLv2Host (*this);
 }
 

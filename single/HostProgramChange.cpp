@@ -6,7 +6,7 @@ HostProgramChange::HostProgramChange (juce::AudioProcessor& processorIn, juce::A
 {
 }
 
-HostProgramChange::~HostProgramChange() { cancelPendingUpdate(); }
+HostProgramChange::~HostProgramChange() { stopTimer(); }
 
 bool HostProgramChange::quietHere() const
 {
@@ -31,8 +31,41 @@ void HostProgramChange::setQuietly (juce::RangedAudioParameter& param, float nor
         child.setProperty ("value", plain, nullptr);
 }
 
-void HostProgramChange::handleAsyncUpdate()
+void HostProgramChange::reportAfterABlock()
 {
-    for (auto* param : processor.getParameters())
-        param->sendValueChangedMessageToListeners (param->getValue());
+    {
+        const std::lock_guard<std::mutex> l (programLock);
+        programValues.clear();
+        for (auto* param : processor.getParameters())
+            programValues.push_back (param->getValue());
+    }
+    blockSeen.store (false);
+    pending.store (true);
+    startTimer (20);
+}
+
+void HostProgramChange::timerCallback()
+{
+    if (!pending.load())
+    {
+        stopTimer();
+        return;
+    }
+    if (!blockSeen.load())
+        return;
+
+    pending.store (false);
+    stopTimer();
+
+    std::vector<float> values;
+    {
+        const std::lock_guard<std::mutex> l (programLock);
+        values = programValues;
+    }
+
+    // On the message thread JUCE's client passes each value to its
+    // controller (and from there to the parameter) and to the host at once.
+    const auto& params = processor.getParameters();
+    for (int i = 0; i < params.size() && static_cast<size_t> (i) < values.size(); ++i)
+        params[i]->sendValueChangedMessageToListeners (values[static_cast<size_t> (i)]);
 }

@@ -5,14 +5,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 /** How a program change moves a processor's parameters, and how the host
     hears of it.
 
     JUCE's VST3 client passes a parameter change made on a thread other than
-    its message thread to the host with the next audio block, and tells the
-    host nothing of a state restored in between. Hosts reopening a session
-    choose the saved program first and restore the saved state after it, on a
+    its message thread to the host with the next audio block, and a state
+    restored in between does not cancel it. Hosts reopening a session choose
+    the saved program first and restore the saved state after it, on a
     thread of their own, before any block: the program's values would reach
     the host after the restore, the host would write them back into the
     plug-in, and the user's own values would be lost.
@@ -20,13 +22,15 @@
     So when the VST3 client runs a program change on a thread other than the
     message thread, each value is set quietly: the parameter, the value the
     engine reads and the tree the state is written from take it at once, and
-    nobody is told. The processor's parameters are then announced from the
-    message thread, where the client updates its controller and tells the host
-    at once; each announces the value it holds then, so a state restored in
-    the meantime is what the host hears of. Everywhere else (the panel, the
-    other clients, a processor under construction) values are set and told as
-    before. */
-class HostProgramChange : private juce::AsyncUpdater
+    nobody is told yet. Once an audio block has run since, the program's
+    values are told from the message thread, where the client passes them to
+    its controller and to the host at once (a host that wrote its own idea of
+    the values in the meantime gets the program's back, as from JUCE's own
+    report). A restore before that cancels the report: the host learns a
+    restored state through the client itself. Everywhere else (the panel, the
+    other clients, a processor under construction) values are set and told
+    at once, as before. */
+class HostProgramChange : private juce::Timer
 {
 public:
     HostProgramChange (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
@@ -36,8 +40,7 @@ public:
         quiet. Called once the processor has chosen its first program. */
     void begin() { started = true; }
 
-    /** Runs change (setter), handing it the way to set each value; announces
-        the values afterwards where they were set quietly. */
+    /** Runs change (setter), handing it the way to set each value. */
     template<class Change>
     void apply (Change&& change)
     {
@@ -47,15 +50,29 @@ public:
             return;
         }
         change (ParamUtil::Setter ([this] (juce::RangedAudioParameter& p, float v) { setQuietly (p, v); }));
-        triggerAsyncUpdate();
+        reportAfterABlock();
+    }
+
+    /** A state was restored: nothing is left to announce. */
+    void restored() { pending.store (false); }
+
+    /** At the start of every audio block: no lock, no allocation. */
+    void blockRuns() noexcept
+    {
+        if (pending.load (std::memory_order_relaxed))
+            blockSeen.store (true, std::memory_order_relaxed);
     }
 
 private:
     bool quietHere() const;
     void setQuietly (juce::RangedAudioParameter& param, float normalised);
-    void handleAsyncUpdate() override;
+    void reportAfterABlock();
+    void timerCallback() override;
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& tree;
     bool started = false;
+    std::atomic<bool> pending { false }, blockSeen { false };
+    std::mutex programLock;             ///< host thread and message thread only
+    std::vector<float> programValues;  ///< every parameter's value as the program left it
 };

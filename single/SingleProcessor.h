@@ -65,6 +65,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         juce::ScopedNoDenormals noDenormals;
+        programChange.blockRuns();
 
         const int n = buffer.getNumSamples();
         HostBus::clearSurplus (*this, buffer, n);
@@ -121,6 +122,7 @@ public:
 
         currentProgram.store (StateBlock::intAttribute (state, "program"));
         StateBlock::restore (apvts, state);
+        programChange.restored();
         reportValuesToLv2Host (*this);
     }
 

@@ -3,7 +3,8 @@
 // value, and the host saves the session; a new instance is then restored in
 // one host's order. Whatever the order, the reopened instance holds exactly
 // the saved values (in its state and in its controller), shows them in the
-// host's controls, and renders what the saved instance renders.
+// host's controls, and renders what the saved state renders (from a fresh
+// instance given that state alone, the same input and preparation).
 //
 // VST3 is driven through the bundle's own interfaces by a host that behaves
 // like a DAW (Vst3Host.h): it writes every edit and every value the plug-in
@@ -133,10 +134,14 @@ const Session& savedSession (const Product& product, SavedProgram which)
     const int last = instance.programParameter()->stepCount;
     session.program = which == SavedProgram::second ? 2 : which == SavedProgram::first ? 0 : last;
 
-    // The user picks the program in the host's list, the block after takes
-    // it up, and then the user turns three controls.
+    // The user picks the program in the host's list while the host plays
+    // (a block of silence), and then turns three controls.
     instance.hostSet (instance.programParameter()->id, programValue (instance, session.program));
-    instance.process (nullptr, nullptr, 0);
+    {
+        juce::AudioBuffer<float> silence (2, block);
+        silence.clear();
+        instance.process (silence.getWritePointer (0), silence.getWritePointer (1), block);
+    }
     instance.settle();
     for (const auto& p : instance.parameters())
     {
@@ -167,7 +172,17 @@ const Session& savedSession (const Product& product, SavedProgram which)
     for (const auto& p : instance.parameters())
         if (!instance.isHostBypass (p))
             session.values[p.id] = instance.controllerValue (p.id);
-    session.rendered = render (instance);
+
+    // What the saved state renders from a fresh start: an instance given
+    // the state alone, prepared as every reopened one is.
+    Vst3Host::Instance reference (bundleOf (product));
+    if (reference.valid() && reference.activate (RenderCase::sampleRate, block))
+    {
+        reference.setState (session.chunk);
+        reference.setControllerState (session.chunk);
+        reference.settle();
+        session.rendered = render (reference);
+    }
     return sessions[key] = std::move (session);
 }
 
