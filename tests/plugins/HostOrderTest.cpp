@@ -375,6 +375,59 @@ TEST_P (Vst3Reopen, HoldsShowsAndRendersTheSavedSession)
 
 INSTANTIATE_TEST_SUITE_P (Plugins, Vst3Reopen, ::testing::ValuesIn (allRows()), rowName);
 
+void silentBlocks (Vst3Host::Instance& instance, int count)
+{
+    juce::AudioBuffer<float> silence (2, block);
+    for (int i = 0; i < count; ++i)
+    {
+        silence.clear();
+        instance.process (silence.getWritePointer (0), silence.getWritePointer (1), block);
+        instance.settle();
+    }
+}
+
+// Choosing a program while the host plays, as Ardour does it: the host then
+// writes what its controls still show (the values before the program) into
+// the next block. The program still wins, and the host ends up showing it,
+// as when nothing is written back.
+TEST (Vst3Program, ChosenWhileTheHostWritesBackItsOldValuesStillApplies)
+{
+    for (const auto& product : products)
+    {
+        SCOPED_TRACE (product.name);
+        Vst3Host::Instance plain (bundleOf (product)), echoed (bundleOf (product));
+        ASSERT_TRUE (plain.valid() && echoed.valid());
+        ASSERT_TRUE (plain.activate (RenderCase::sampleRate, block) && echoed.activate (RenderCase::sampleRate, block));
+        const auto programId = plain.programParameter()->id;
+
+        plain.hostSet (programId, programValue (plain, 2));
+        silentBlocks (plain, 3);
+
+        echoed.hostSet (programId, programValue (echoed, 2));
+        for (const auto& p : echoed.parameters())
+            if (p.id != programId && !echoed.isHostBypass (p))
+                echoed.hostSet (p.id, echoed.hostValue (p.id));
+        silentBlocks (echoed, 3);
+
+        // The same values, to within the step a value makes on its way
+        // through the host's normalised form and back.
+        std::istringstream a (describe (echoed.getState())), b (describe (plain.getState()));
+        for (std::string la, lb; std::getline (a, la) && std::getline (b, lb);)
+        {
+            const auto name = la.substr (0, la.find ('='));
+            const double va = std::stod (la.substr (la.find ('=') + 1)), vb = std::stod (lb.substr (lb.find ('=') + 1));
+            EXPECT_NEAR (va, vb, 1.0e-6 * std::max (1.0, std::abs (vb))) << name;
+        }
+        for (const auto& p : echoed.parameters())
+        {
+            if (echoed.isHostBypass (p))
+                continue;
+            EXPECT_NEAR (echoed.hostValue (p.id), plain.controllerValue (p.id), 1.0e-6) << p.title;
+            EXPECT_NEAR (echoed.controllerValue (p.id), plain.controllerValue (p.id), 1.0e-6) << p.title;
+        }
+    }
+}
+
 // LV2 through JUCE's LV2 host, which is lilv's: a program is a preset
 // loaded as a state, a state block is a lilv state, and a parameter value
 // travels as a patch:Set message with the next run. Every instance runs
