@@ -3,6 +3,7 @@
 #include "chain/ChainEditor.h"
 
 #include "core/ParamUtil.h"
+#include "single/Lv2ValueReport.h"
 #include "single/StateBlock.h"
 
 namespace
@@ -29,6 +30,7 @@ ChainProcessor::ChainProcessor()
     orderValue = apvts.getRawParameterValue ("order");
 
     setCurrentProgram (0);
+    programChange.begin();
 }
 
 ChainProcessor::~ChainProcessor() { teardownLock.engage(); }
@@ -49,6 +51,7 @@ void ChainProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     for (auto& e : engines)
         e->prepare (sampleRate, maximumBlockSize);
     monoScratch.prepare (maximumBlockSize);
+    reportValuesToLv2Host (*this);
 }
 
 int ChainProcessor::orderRow (float rawOrder)
@@ -65,6 +68,7 @@ int ChainProcessor::orderRow (float rawOrder)
 void ChainProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    programChange.blockRuns();
 
     const int n = buffer.getNumSamples();
     HostBus::clearSurplus (*this, buffer, n);
@@ -91,18 +95,23 @@ void ChainProcessor::setCurrentProgram (int index)
 
     currentProgram.store (index);
 
-    for (int s = 0; s < numStages; ++s)
-    {
-        const int preset = row->stagePreset[s];
-        slot[s].store (preset);
-        ParamUtil::applyPreset (apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)]);
+    programChange.apply (
+        [&] (const ParamUtil::Setter& set)
+        {
+            for (int s = 0; s < numStages; ++s)
+            {
+                const int preset = row->stagePreset[s];
+                slot[s].store (preset);
+                ParamUtil::applyPreset (
+                    apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)], set);
 
-        if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
-            ParamUtil::setNotifying (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
-    }
+                if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
+                    set (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
+            }
 
-    if (auto* order = apvts.getParameter ("order"))
-        ParamUtil::setNotifying (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
+            if (auto* order = apvts.getParameter ("order"))
+                set (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
+        });
 }
 
 const juce::String ChainProcessor::getProgramName (int index) { return ParamUtil::nameAt (chainPresets, index); }
@@ -129,6 +138,8 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (int s = 0; s < numStages; ++s)
         slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
     StateBlock::restore (apvts, state);
+    programChange.restored();
+    reportValuesToLv2Host (*this);
 }
 
 const ProductDescriptor& ChainProcessor::stage (int s) { return *chainStages[stageIndex (s)]; }

@@ -3,6 +3,7 @@
 #include "chain/ChainPrograms.h"
 #include "core/EngineBase.h"
 #include "single/HostBus.h"
+#include "single/HostProgramChange.h"
 #include "single/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,6 +99,8 @@ private:
     // parameter set never changes, so they are found once.
     std::atomic<float>* orderValue = nullptr;
     std::atomic<float>* bypassValue[numStages] {};
+
+    HostProgramChange programChange { *this, apvts };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainProcessor)
 };

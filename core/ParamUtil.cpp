@@ -257,6 +257,15 @@ void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
                              const juce::String& idPrefix,
                              const FactoryPreset& preset)
 {
+    applyPreset (tree, defs, idPrefix, preset, setNotifying);
+}
+
+void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
+                             const std::vector<ParamDef>& defs,
+                             const juce::String& idPrefix,
+                             const FactoryPreset& preset,
+                             const Setter& set)
+{
     // The bypass switch belongs to the user, not to the sound: it keeps its value.
     for (const auto& def : defs)
     {
@@ -264,12 +273,12 @@ void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
             continue;
 
         if (auto* param = tree.getParameter (idPrefix + def.id))
-            setNotifying (*param, param->getDefaultValue());
+            set (*param, param->getDefaultValue());
     }
 
     for (const auto& [id, value] : preset.values)
         if (auto* param = tree.getParameter (idPrefix + id))
-            setNotifying (*param, param->convertTo0to1 (value));
+            set (*param, param->convertTo0to1 (value));
 }
 
 ParamUtil::Formatter ParamUtil::formatter (PKind kind)

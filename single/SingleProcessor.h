@@ -4,6 +4,8 @@
 #include "panel/PresetHost.h"
 #include "panel/generated/Layout.h"
 #include "single/HostBus.h"
+#include "single/HostProgramChange.h"
+#include "single/Lv2ValueReport.h"
 #include "single/ProductDescriptor.h"
 #include "single/SingleEditor.h"
 #include "single/StateBlock.h"
@@ -42,6 +44,7 @@ public:
         jassert (&product.paramDefs() == &E::paramDefs() && &product.presets() == &E::presets());
         ParamUtil::bindCache (engine.cache, apvts, product.paramDefs(), {});
         setCurrentProgram (0);
+        programChange.begin();
     }
 
     ~SingleProcessor() override { teardownLock.engage(); }
@@ -52,6 +55,7 @@ public:
     {
         engine.prepare (sampleRate, maximumBlockSize);
         monoScratch.prepare (maximumBlockSize);
+        reportValuesToLv2Host (*this);
     }
 
     void releaseResources() override {}
@@ -61,6 +65,7 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         juce::ScopedNoDenormals noDenormals;
+        programChange.blockRuns();
 
         const int n = buffer.getNumSamples();
         HostBus::clearSurplus (*this, buffer, n);
@@ -93,7 +98,8 @@ public:
             return;
 
         currentProgram.store (index);
-        ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset);
+        programChange.apply ([&] (const ParamUtil::Setter& set)
+                             { ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset, set); });
     }
 
     const juce::String getProgramName (int index) override { return ParamUtil::nameAt (product.presets(), index); }
@@ -118,6 +124,8 @@ public:
 
         currentProgram.store (*program);
         StateBlock::restore (apvts, state);
+        programChange.restored();
+        reportValuesToLv2Host (*this);
     }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }
@@ -139,6 +147,8 @@ public:
     MonoScratch monoScratch; ///< the right channel on a mono bus
 
 private:
+    HostProgramChange programChange { *this, apvts };
+
     static juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout (const ProductDescriptor& product)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout params;

@@ -1,0 +1,497 @@
+#include "Vst3Host.h"
+
+#include <pluginterfaces/vst/ivstpluginterfacesupport.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace Steinberg;
+
+namespace Vst3Host
+{
+namespace
+{
+template<class I>
+tresult answer (I* self, const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual (iid, I::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    {
+        *obj = self;
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+/** A chunk as a stream, read from or written to. */
+class Stream final : public IBStream
+{
+public:
+    Chunk bytes;
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = std::clamp<int64> (static_cast<int64> (bytes.size()) - position, 0, std::max (numBytes, 0));
+        if (n > 0)
+            std::memcpy (buffer, bytes.data() + position, static_cast<size_t> (n));
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = static_cast<int32> (n);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return kInvalidArgument;
+        const auto end = static_cast<size_t> (position) + static_cast<size_t> (numBytes);
+        if (bytes.size() < end)
+            bytes.resize (end);
+        std::memcpy (bytes.data() + position, buffer, static_cast<size_t> (numBytes));
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : static_cast<int64> (bytes.size());
+        if (base + pos < 0)
+            return kInvalidArgument;
+        position = base + pos;
+        if (result != nullptr)
+            *result = position;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override { return answer<IBStream> (this, iid, obj); }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    int64 position = 0;
+};
+
+class HostApplication final : public Vst::IHostApplication
+{
+public:
+    tresult PLUGIN_API getName (Vst::String128 name) override
+    {
+        const char text[] = "Marvane test host";
+        for (size_t i = 0; i < sizeof (text); ++i)
+            name[i] = static_cast<Vst::TChar> (text[i]);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kResultFalse;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        return answer<Vst::IHostApplication> (this, iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+HostApplication& hostApplication()
+{
+    static HostApplication host;
+    return host;
+}
+
+/** The bundle's factory; the module stays loaded for the whole program. */
+IPluginFactory* factoryOf (const std::string& bundlePath)
+{
+    static std::map<std::string, IPluginFactory*> loaded;
+    if (auto it = loaded.find (bundlePath); it != loaded.end())
+        return it->second;
+
+    const auto slash = bundlePath.find_last_of ('/');
+    const auto name = bundlePath.substr (slash + 1, bundlePath.size() - slash - 1 - std::strlen (".vst3"));
+    const auto library = bundlePath + "/Contents/x86_64-linux/" + name + ".so";
+
+    IPluginFactory* factory = nullptr;
+    if (void* module = dlopen (library.c_str(), RTLD_NOW | RTLD_LOCAL))
+    {
+        using Entry = bool (*) (void*);
+        using GetFactory = IPluginFactory* (*) ();
+        auto entry = reinterpret_cast<Entry> (dlsym (module, "ModuleEntry"));
+        auto getFactory = reinterpret_cast<GetFactory> (dlsym (module, "GetPluginFactory"));
+        if (entry != nullptr && getFactory != nullptr && entry (module))
+            factory = getFactory();
+    }
+    return loaded[bundlePath] = factory;
+}
+
+std::string titleOf (const Vst::String128 text)
+{
+    std::string s;
+    for (int i = 0; i < 128 && text[i] != 0; ++i)
+        s += static_cast<char> (text[i]);
+    return s;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+Changes::Changes() { queues.resize (512); }
+
+void Changes::set (Vst::ParamID id, double value)
+{
+    int32 index = 0;
+    if (auto* queue = addParameterData (id, index))
+    {
+        static_cast<Queue*> (queue)->points.clear();
+        int32 point = 0;
+        queue->addPoint (0, value, point);
+    }
+}
+
+void Changes::clear()
+{
+    for (size_t i = 0; i < used; ++i)
+        queues[i].points.clear();
+    used = 0;
+}
+
+std::map<Vst::ParamID, double> Changes::lastValues() const
+{
+    std::map<Vst::ParamID, double> values;
+    for (size_t i = 0; i < used; ++i)
+        if (!queues[i].points.empty())
+            values[queues[i].id] = queues[i].points.back().second;
+    return values;
+}
+
+int32 PLUGIN_API Changes::getParameterCount() { return static_cast<int32> (used); }
+
+Vst::IParamValueQueue* PLUGIN_API Changes::getParameterData (int32 index)
+{
+    return index >= 0 && static_cast<size_t> (index) < used ? &queues[static_cast<size_t> (index)] : nullptr;
+}
+
+Vst::IParamValueQueue* PLUGIN_API Changes::addParameterData (const Vst::ParamID& id, int32& index)
+{
+    for (size_t i = 0; i < used; ++i)
+        if (queues[i].id == id)
+        {
+            index = static_cast<int32> (i);
+            return &queues[i];
+        }
+    if (used == queues.size())
+        return nullptr;
+    queues[used].id = id;
+    queues[used].points.clear();
+    index = static_cast<int32> (used);
+    return &queues[used++];
+}
+
+tresult PLUGIN_API Changes::queryInterface (const TUID iid, void** obj)
+{
+    return answer<Vst::IParameterChanges> (this, iid, obj);
+}
+
+tresult PLUGIN_API Changes::Queue::getPoint (int32 index, int32& offset, Vst::ParamValue& value)
+{
+    if (index < 0 || static_cast<size_t> (index) >= points.size())
+        return kResultFalse;
+    offset = points[static_cast<size_t> (index)].first;
+    value = points[static_cast<size_t> (index)].second;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Changes::Queue::addPoint (int32 offset, Vst::ParamValue value, int32& index)
+{
+    points.emplace_back (offset, value);
+    index = static_cast<int32> (points.size() - 1);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Changes::Queue::queryInterface (const TUID iid, void** obj)
+{
+    return answer<Vst::IParamValueQueue> (this, iid, obj);
+}
+
+// ---------------------------------------------------------------------------
+
+tresult PLUGIN_API Handler::performEdit (Vst::ParamID id, Vst::ParamValue value)
+{
+    ++calls;
+    if (onEdit)
+        onEdit (id, value);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Handler::restartComponent (int32 flags)
+{
+    ++calls;
+    if (onRestart)
+        onRestart (flags);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Handler::queryInterface (const TUID iid, void** obj)
+{
+    return answer<Vst::IComponentHandler> (this, iid, obj);
+}
+
+// ---------------------------------------------------------------------------
+
+Instance::Instance (const std::string& bundlePath)
+    : handler (std::make_unique<Handler>())
+{
+    auto* factory = factoryOf (bundlePath);
+    if (factory == nullptr)
+        return;
+
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+    {
+        PClassInfo info {};
+        if (factory->getClassInfo (i, &info) != kResultOk || std::strcmp (info.category, kVstAudioEffectClass) != 0)
+            continue;
+        Vst::IComponent* c = nullptr;
+        if (factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&c)) == kResultOk)
+            component = owned (c);
+        break;
+    }
+    if (component == nullptr || component->initialize (&hostApplication()) != kResultOk)
+        return;
+
+    TUID controllerId {};
+    Vst::IEditController* ec = nullptr;
+    if (component->getControllerClassId (controllerId) != kResultOk
+        || factory->createInstance (controllerId, Vst::IEditController::iid, reinterpret_cast<void**> (&ec)) != kResultOk)
+        return;
+    auto editController = owned (ec);
+    if (editController->initialize (&hostApplication()) != kResultOk)
+        return;
+
+    FUnknownPtr<Vst::IConnectionPoint> componentPoint (component);
+    FUnknownPtr<Vst::IConnectionPoint> controllerPoint (editController);
+    if (componentPoint && controllerPoint)
+    {
+        componentPoint->connect (controllerPoint);
+        controllerPoint->connect (componentPoint);
+    }
+
+    FUnknownPtr<Vst::IAudioProcessor> audio (component);
+    if (!audio)
+        return;
+    processor = audio;
+
+    // An edit goes into the host's control, back into the controller and
+    // into the next block; a restart re-reads every value.
+    handler->onEdit = [this] (Vst::ParamID id, double value) { hostSet (id, value); };
+    handler->onRestart = [this] (int32 flags)
+    {
+        if ((flags & Vst::kParamValuesChanged) != 0)
+            reReadAll();
+    };
+    editController->setComponentHandler (handler.get());
+    controller = editController;
+
+    // As hosts do after making an instance: the controller learns the
+    // component's state.
+    setControllerState (getState());
+
+    for (int32 i = 0; i < controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (controller->getParameterInfo (i, info) == kResultOk)
+        {
+            params.push_back ({ info.id, titleOf (info.title), info.flags, info.stepCount });
+            controls[info.id] = controller->getParamNormalized (info.id);
+        }
+    }
+}
+
+Instance::~Instance()
+{
+    settle();
+    if (active)
+    {
+        processor->setProcessing (false);
+        component->setActive (false);
+    }
+    FUnknownPtr<Vst::IConnectionPoint> componentPoint (component);
+    FUnknownPtr<Vst::IConnectionPoint> controllerPoint (controller);
+    if (componentPoint && controllerPoint)
+    {
+        componentPoint->disconnect (controllerPoint);
+        controllerPoint->disconnect (componentPoint);
+    }
+    if (controller != nullptr)
+    {
+        controller->setComponentHandler (nullptr);
+        controller->terminate();
+    }
+    processor = nullptr;
+    if (component != nullptr)
+        component->terminate();
+    controller = nullptr;
+    component = nullptr;
+}
+
+bool Instance::activate (double sampleRate, int maximumBlock)
+{
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    if (processor->setBusArrangements (&stereo, 1, &stereo, 1) != kResultOk)
+        return false;
+    component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maximumBlock, sampleRate };
+    if (processor->setupProcessing (setup) != kResultOk || component->setActive (true) != kResultOk)
+        return false;
+    processor->setProcessing (true);
+    active = true;
+    return true;
+}
+
+Vst::ParamID Instance::idOf (const std::string& title) const
+{
+    for (const auto& p : params)
+        if (p.title == title && !isHostBypass (p))
+            return p.id;
+    return 0;
+}
+
+const Parameter* Instance::programParameter() const
+{
+    for (const auto& p : params)
+        if ((p.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+            return &p;
+    return nullptr;
+}
+
+void Instance::hostSet (Vst::ParamID id, double value)
+{
+    controllerSet (id, value);
+    processSet (id, value);
+}
+
+void Instance::controllerSet (Vst::ParamID id, double value)
+{
+    controller->setParamNormalized (id, value);
+    const std::lock_guard<std::mutex> l (lock);
+    controls[id] = value;
+}
+
+void Instance::processSet (Vst::ParamID id, double value)
+{
+    const std::lock_guard<std::mutex> l (lock);
+    nextInput.set (id, value);
+    controls[id] = value;
+}
+
+Chunk Instance::getState()
+{
+    Stream stream;
+    component->getState (&stream);
+    return stream.bytes;
+}
+
+bool Instance::setState (const Chunk& chunk)
+{
+    Stream stream;
+    stream.bytes = chunk;
+    return component->setState (&stream) == kResultOk;
+}
+
+bool Instance::setControllerState (const Chunk& chunk)
+{
+    Stream stream;
+    stream.bytes = chunk;
+    return controller->setComponentState (&stream) == kResultOk;
+}
+
+void Instance::process (float* left, float* right, int numSamples)
+{
+    float* channels[2] { left, right };
+    Vst::AudioBusBuffers in {}, out {};
+    in.numChannels = out.numChannels = 2;
+    in.channelBuffers32 = out.channelBuffers32 = channels;
+
+    Vst::ProcessData data;
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = numSamples;
+    if (numSamples > 0)
+    {
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+    }
+    Changes input;
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        input = nextInput;
+        nextInput.clear();
+    }
+    output.clear();
+    data.inputParameterChanges = &input;
+    data.outputParameterChanges = &output;
+    processor->process (data);
+
+    // What the plug-in reports goes into the host's controls, into the
+    // controller and into the plug-in's next block.
+    for (const auto& [id, value] : output.lastValues())
+        hostSet (id, value);
+}
+
+void Instance::reReadAll()
+{
+    for (const auto& p : params)
+    {
+        const double value = controller->getParamNormalized (p.id);
+        const std::lock_guard<std::mutex> l (lock);
+        controls[p.id] = value;
+    }
+}
+
+void Instance::settle()
+{
+    // The plug-in's client defers some of its calls to its own message
+    // thread: wait until none has come for a while.
+    int quiet = 0;
+    for (int round = 0, seen = handler->calls; round < 100 && quiet < 3; ++round)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        const int now = handler->calls;
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
+    }
+}
+
+double Instance::controllerValue (Vst::ParamID id) const { return controller->getParamNormalized (id); }
+
+std::string Instance::valueText (Vst::ParamID id, double value) const
+{
+    Vst::String128 text {};
+    return controller->getParamStringByValue (id, value, text) == kResultOk ? titleOf (text) : std::string();
+}
+
+double Instance::hostValue (Vst::ParamID id) const
+{
+    const std::lock_guard<std::mutex> l (lock);
+    const auto it = controls.find (id);
+    return it != controls.end() ? it->second : -1.0;
+}
+} // namespace Vst3Host
