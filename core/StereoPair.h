@@ -10,6 +10,8 @@
 // std::min/max/clamp, so NaN and signed zeros fall the same way in both
 // forms. The maths-library functions run per lane on the scalar functions.
 
+#include "core/FloatMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +21,7 @@ namespace dsp
 {
 typedef float Pair __attribute__ ((vector_size (16)));
 typedef int32_t PairMask __attribute__ ((vector_size (16)));
+typedef int32_t PairIndex __attribute__ ((vector_size (16)));
 
 inline Pair pair (float left, float right) { return Pair { left, right, 0.0f, 0.0f }; }
 inline Pair splat (float x) { return Pair { x, x, x, x }; }
@@ -73,9 +76,18 @@ inline Pair tan (Pair angle)
 }
 inline float tan (float angle) { return std::tan (angle); }
 
+/** static_cast<int> per lane: truncation towards zero. */
+inline PairIndex truncate (Pair x) { return __builtin_convertvector (x, PairIndex); }
+inline int truncate (float x) { return static_cast<int> (x); }
+
+/** static_cast<float> per lane. */
+inline Pair toFloat (PairIndex i) { return __builtin_convertvector (i, Pair); }
+inline float toFloat (int i) { return static_cast<float> (i); }
+
 /** isNonFinite (FloatMath.h) per lane: all bits set where a lane is NaN or
     infinite. */
 inline PairMask nonFinite (Pair x) { return ~(abs (x) < splat (INFINITY)); }
+inline bool nonFinite (float x) { return isNonFinite (x); }
 
 /** Whether either channel's lane is NaN or infinite. */
 inline bool eitherNonFinite (Pair x)
