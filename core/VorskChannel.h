@@ -5,6 +5,7 @@
 
 #include "core/FloatMath.h"
 #include "core/Shaping.h"
+#include "core/VorskDynamics.h"
 #include "core/VorskEngine.h"
 #include "core/VorskShapers.h"
 
@@ -114,9 +115,9 @@ inline dsp::Pair VorskEngine::Channel::process (const Input& in, const Shared& s
     // of the slow one; by at most 1 + 3 * punch.
     const Pair a = dsp::abs (x);
     const Pair cf = punchFast < a ? splat (co.fastAttack) : splat (co.fastRelease);
-    punchFast = (1.0f - cf) * (a - punchFast) + punchFast;
+    punchFast = dsp::vorsk::detectorStep (punchFast, a, cf);
     const Pair cs = punchSlow < a ? splat (co.slowAttack) : splat (co.slowRelease);
-    punchSlow = (1.0f - cs) * (a - punchSlow) + punchSlow;
+    punchSlow = dsp::vorsk::detectorStep (punchSlow, a, cs);
     Pair t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
     t = t < 0.0f ? splat (0.0f) : dsp::min (splat (1.5f), t);
     Pair y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
