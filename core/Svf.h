@@ -72,6 +72,17 @@ struct SvfState
 
 using SvfPair = SvfState<Pair>;
 
+/** The blend of a filter's outputs that "bandpass" sets: low-pass at 0, the
+    band-pass bandN (normalised and lifted as the effect wants it) at 0.5,
+    high-pass at 1. */
+template<class T>
+inline T svfBlend (const SvfState<T>& f, T bandN, float b)
+{
+    if (b < 0.5f)
+        return (bandN - f.low) * (b + b) + f.low;
+    return (f.high - bandN) * ((b - 0.5f) * 2.0f) + bandN;
+}
+
 /** The filter for one channel, its coefficients worked out per tick or ahead. */
 struct Svf : SvfState<float>
 {

@@ -95,11 +95,7 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::
         // "bandpass" blends low-pass (0), the normalised band-pass lifted by
         // 1.6 (0.5) and high-pass (1).
         const float b = c.v[i][pBandpass];
-        const Pair bpN = (filter.band * k[i]) * 1.6f;
-        if (b < 0.5f)
-            staged[i] = (bpN - filter.low) * (b + b) + filter.low;
-        else
-            staged[i] = (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+        staged[i] = dsp::svfBlend (filter, (filter.band * k[i]) * 1.6f, b);
     }
 }
 
