@@ -1,26 +1,25 @@
 #pragma once
 
-#include <cmath>
+// The peak follower and the DC blocker, over one sample type: float for one
+// channel, or both channels in a Pair (StereoPair.h).
+
+#include "core/StereoPair.h"
 
 namespace dsp
 {
-/** Peak follower with per-sample coefficients (fixed numbers, not tied to the
-    sample rate): attack 0.01, release as the engine asks. */
-struct EnvFollower
+/** One step of a peak follower e with per-sample coefficients (fixed
+    numbers, not tied to the sample rate): attack where |x| is above e, else
+    release. Returns the new e. */
+template<class T>
+inline T follow (T& e, T x, float attack, float release)
 {
-    float e = 0.0f;
+    const T a = abs (x);
+    const T k = a > e ? uniform<T> (attack) : uniform<T> (release);
+    e = (a - e) * k + e;
+    return e;
+}
 
-    float follow (float x, float attack, float release)
-    {
-        const float a = std::abs (x);
-        const float k = a > e ? attack : release;
-        e = (a - e) * k + e;
-        return e;
-    }
-};
-
-/** One-pole DC blocker, pole at 0.995, over one sample type: float for one
-    channel, or a packed pair of channels (StereoPair.h). */
+/** One-pole DC blocker, pole at 0.995. */
 template<class T>
 struct DcBlockerOf
 {
@@ -37,4 +36,5 @@ struct DcBlockerOf
 };
 
 using DcBlocker = DcBlockerOf<float>;
+using DcPair = DcBlockerOf<Pair>;
 } // namespace dsp

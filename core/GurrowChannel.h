@@ -88,8 +88,7 @@ inline void GurrowEngine::Channel::front (const Chunk& c, int from, int to, Stag
         xi[i] = dsp::pair (c.left[i], c.right[i]) * v[pInput];
 
         // Envelope of the gained input: 5 ms up, 150 ms down.
-        const Pair a = dsp::abs (xi[i]);
-        env = (a - env) * (a > env ? splat (shared.envAttackK) : splat (shared.envReleaseK)) + env;
+        dsp::follow (env, xi[i], shared.envAttackK, shared.envReleaseK);
 
         // Pitch: the base resonance, up to two octaves higher with "liquid",
         // bent by the LFO, the breath and the bubbles; held within 20..2000 Hz.

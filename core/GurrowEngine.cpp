@@ -151,19 +151,12 @@ bool GurrowEngine::processStaged()
     channels.processChunk (in, count, staged, shared, wetAt, meter);
 
     for (int i = 0; i < count; ++i)
-    {
-        // The output stage and the guard of processSample() for both channels.
-        const float* v = row (i);
-        const dsp::Pair xi = dsp::pair (chunkInput[0][i], chunkInput[1][i]) * v[pInput];
-        const dsp::Pair out = dsp::ceilingClip (dsp::mixAndGain (wetAt[i], xi, v[pMix], v[pOutput]), v[pCeiling]);
-        if (dsp::eitherNonFinite (out) || dsp::eitherNonFinite (xi))
+        if (!output (row (i), wetAt[i], dsp::pair (chunkInput[0][i], chunkInput[1][i]), wetAt[i]))
         {
             channels.state = saved;
             channels.restore (positions);
             return false;
         }
-        wetAt[i] = out;
-    }
 
     for (int i = 0; i < count; ++i)
     {
@@ -174,20 +167,25 @@ bool GurrowEngine::processStaged()
     return true;
 }
 
+bool GurrowEngine::output (const float* v, dsp::Pair wet, dsp::Pair in, dsp::Pair& out)
+{
+    const dsp::Pair xi = in * v[pInput];
+    out = dsp::outputStage (wet, xi, v[pMix], v[pOutput], v[pCeiling]);
+    return !(dsp::eitherNonFinite (out) || dsp::eitherNonFinite (xi));
+}
+
 void GurrowEngine::processSample (int i, float& left, float& right)
 {
     const float* v = row (i);
     const dsp::Pair wet = channels.process ({ v, &tuningAt[i] }, staged[i], shared);
-    const float xiL = left * v[pInput];
-    const float xiR = right * v[pInput];
-    left = dsp::outputStage (dsp::leftOf (wet), xiL, v[pMix], v[pOutput], v[pCeiling]);
-    right = dsp::outputStage (dsp::rightOf (wet), xiR, v[pMix], v[pOutput], v[pCeiling]);
+    dsp::Pair out;
+    const bool finite = output (v, wet, dsp::pair (left, right), out);
+    left = dsp::leftOf (out);
+    right = dsp::rightOf (out);
 
-    // The soft clippers turn NaN into their limit, so a non-finite input
-    // would come out as a finite click and leave the filters poisoned; it
-    // resets the engine like a non-finite output does. The rest of the chunk
-    // is staged again from the cleared state.
-    if (dsp::isNonFinite (left) || dsp::isNonFinite (right) || dsp::isNonFinite (xiL) || dsp::isNonFinite (xiR))
+    // A non-finite signal resets the engine; the rest of the chunk is staged
+    // again from the cleared state.
+    if (!finite)
     {
         reset();
         left = 0.0f;

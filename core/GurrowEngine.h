@@ -273,6 +273,14 @@ private:
     /** Sample i of the chunk, in place. */
     void processSample (int i, float& left, float& right);
 
+    /** The output stage for both channels: the wet signal mixed with the
+        input (as received) at its gain, the output gain and the ceiling's
+        soft clip, into out. False where the result or the gained input is
+        not finite: the soft clippers turn NaN into their limit, so a
+        non-finite input would otherwise come out as a finite click and
+        leave the filters poisoned. */
+    static bool output (const float* v, dsp::Pair wet, dsp::Pair in, dsp::Pair& out);
+
     void advanceBreath (const float* v);
     Tuning tuning (const float* v);
 

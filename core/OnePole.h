@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FloatMath.h"
+#include "core/StereoPair.h"
 
 #include <cmath>
 
@@ -11,16 +12,13 @@ namespace dsp
     rate, so it may be computed once per prepare. */
 inline float onePolePole (float cutoffHz, float sampleRate) { return std::exp ((cutoffHz * -twoPi) / sampleRate); }
 
-/** One-pole low-pass: y = (in - y) * k + y, where k = 1 - pole is the share of
-    the step taken per sample. */
-struct OnePole
+/** One step of a one-pole low-pass y, over float or Pair: y = (in - y) * k + y,
+    where k = 1 - pole is the share of the step taken per sample. Returns the
+    new y. */
+template<class T>
+inline T onePole (T& y, T in, T k)
 {
-    float y = 0.0f;
-
-    float process (float in, float k)
-    {
-        y = (in - y) * k + y;
-        return y;
-    }
-};
+    y = (in - y) * k + y;
+    return y;
+}
 } // namespace dsp

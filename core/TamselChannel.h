@@ -218,12 +218,8 @@ inline dsp::Pair TamselEngine::Channel::filters (const float* v, dsp::Pair in1, 
     const Pair k2 = dsp::splat (st.k2);
     s.filter2.tick (s.filter1.low, st.filter2.a1, st.filter2.a2, st.filter2.a3, k2);
 
-    // Low-pass at 0, normalised band-pass at 0.5, high-pass at 1.
-    const Pair bpN = (s.filter2.band * k2) * 1.6f;
-    const float b = v[pBandpass];
-    if (b < 0.5f)
-        return (bpN - s.filter2.low) * (b + b) + s.filter2.low;
-    return (s.filter2.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+    // Low-pass at 0, normalised band-pass lifted by 1.6 at 0.5, high-pass at 1.
+    return dsp::svfBlend (s.filter2, (s.filter2.band * k2) * 1.6f, v[pBandpass]);
 }
 
 inline dsp::Pair TamselEngine::Channel::warp (const float* v, dsp::Pair y, const Staged& st)

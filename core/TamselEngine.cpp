@@ -87,39 +87,35 @@ TamselEngine::Channel::Chunk TamselEngine::chunk() const
 
 void TamselEngine::stageFrom (int from) { channels.front (chunk(), from, chunkLength, staged, shared); }
 
-float TamselEngine::finish (int i, int c, float x, const float* v, float wet)
+float TamselEngine::guard (int i, int c, float wet, float xin)
 {
-    const float xin = x * v[pInput];
+    // The gained input counts too: otherwise the envelope would keep a NaN
+    // or an infinity for good and pin both filters to their top cutoff.
+    if (!(dsp::isNonFinite (wet) || dsp::isNonFinite (xin)))
+        return wet;
 
-    // A non-finite signal clears the channel. The gained input counts too:
-    // otherwise the envelope would keep a NaN or an infinity for good and pin
-    // both filters to their top cutoff.
-    if (dsp::isNonFinite (wet) || dsp::isNonFinite (xin))
-    {
-        channels.clear (c);
-        wet = 0.0f;
+    channels.clear (c);
 
-        // The rest of the chunk again: this channel from its cleared state
-        // (which the trace sees after this sample), the other from where it
-        // stood after this sample.
-        const int other = 1 - c;
-        staged[i].env[c] = 0.0f;
-        staged[i].ringPhase[c] = 0.0f;
-        channels.env[other] = staged[i].env[other];
-        channels.ringPhase[other] = staged[i].ringPhase[other];
-        stageFrom (i + 1);
-    }
-    return output (wet, xin, v);
+    // The rest of the chunk again: this channel from its cleared state
+    // (which the trace sees after this sample), the other from where it
+    // stood after this sample.
+    const int other = 1 - c;
+    staged[i].env[c] = 0.0f;
+    staged[i].ringPhase[c] = 0.0f;
+    channels.env[other] = staged[i].env[other];
+    channels.ringPhase[other] = staged[i].ringPhase[other];
+    stageFrom (i + 1);
+    return 0.0f;
 }
 
-float TamselEngine::output (float wet, float xin, const float* v)
+dsp::Pair TamselEngine::output (dsp::Pair wet, dsp::Pair xin, const float* v)
 {
     // The ceiling clipper turns a NaN into its positive limit, so a NaN in the
     // mix would come out as a full-scale click: such a sample is silent, as is
     // one that the gains or the ceiling make non-finite.
-    const float mixed = dsp::mixAndGain (wet, xin, v[pMix], v[pOutput]);
-    const float out = dsp::ceilingClip (mixed, v[pCeiling]);
-    return dsp::isNonFinite (mixed) || dsp::isNonFinite (out) ? 0.0f : out;
+    const dsp::Pair mixed = dsp::mixAndGain (wet, xin, v[pMix], v[pOutput]);
+    const dsp::Pair out = dsp::ceilingClip (mixed, v[pCeiling]);
+    return (dsp::nonFinite (mixed) | dsp::nonFinite (out)) ? dsp::splat (0.0f) : out;
 }
 
 void TamselEngine::processChunk()
@@ -158,11 +154,7 @@ bool TamselEngine::processStaged()
     feedbackPeak = std::max (feedbackPeak, feedback);
     for (int i = 0; i < count; ++i)
     {
-        // output() for both channels.
-        const float* v = row (i);
-        const dsp::Pair mixed = dsp::mixAndGain (wetAt[i].wet, wetAt[i].xin, v[pMix], v[pOutput]);
-        const dsp::Pair out = dsp::ceilingClip (mixed, v[pCeiling]);
-        const dsp::Pair heard = (dsp::nonFinite (mixed) | dsp::nonFinite (out)) ? dsp::splat (0.0f) : out;
+        const dsp::Pair heard = output (wetAt[i].wet, wetAt[i].xin, row (i));
         chunkOutput[0][i] = dsp::leftOf (heard);
         chunkOutput[1][i] = dsp::rightOf (heard);
     }
@@ -174,8 +166,12 @@ void TamselEngine::processSample (int i, float& l, float& r)
     const float* v = row (i);
     const Channel::Input in { dsp::pair (l, r), v, pinchAt[i] };
     const dsp::Pair wet = channels.process (in, staged[i], shared);
-    l = finish (i, 0, l, v, dsp::leftOf (wet));
-    r = finish (i, 1, r, v, dsp::rightOf (wet));
+    const dsp::Pair xin = in.x * v[pInput];
+    const float wetL = guard (i, 0, dsp::leftOf (wet), dsp::leftOf (xin));
+    const float wetR = guard (i, 1, dsp::rightOf (wet), dsp::rightOf (xin));
+    const dsp::Pair out = output (dsp::pair (wetL, wetR), xin, v);
+    l = dsp::leftOf (out);
+    r = dsp::rightOf (out);
 
     // The meters follow the left channel only.
     squeakPeak = std::max (squeakPeak, std::abs (dsp::leftOf (channels.state.squeakOut)));

@@ -263,14 +263,15 @@ private:
         state then being as before. */
     bool processStaged();
 
-    /** The output stage and the guard: a non-finite signal clears the
-        channel, which passes its dry signal for this sample and stages the
-        rest of the chunk again from the cleared state. */
-    float finish (int i, int c, float x, const float* v, float wet);
+    /** The guard of channel c's signal at sample i: a non-finite signal or
+        gained input clears the channel, which passes its dry signal for
+        this sample (the wet signal is then 0) and stages the rest of the
+        chunk again from the cleared state. Returns the wet signal to hear. */
+    float guard (int i, int c, float wet, float xin);
 
-    /** The output stage of one channel's signal and gained input: silent
+    /** The output stage of both channels' signals and gained inputs: silent
         where the mix or the clipped result is not finite. */
-    static float output (float wet, float xin, const float* v);
+    static dsp::Pair output (dsp::Pair wet, dsp::Pair xin, const float* v);
 
     Channel channels; // both
     Shared shared { 44100.0f, false, false };

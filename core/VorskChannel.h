@@ -5,6 +5,7 @@
 
 #include "core/FloatMath.h"
 #include "core/Shaping.h"
+#include "core/VorskDynamics.h"
 #include "core/VorskEngine.h"
 #include "core/VorskShapers.h"
 
@@ -39,10 +40,7 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::
 
         const Pair h = xin - dsp::onePole (lowCutLp, xin, splat (c.lowCutK[i]));
 
-        // The asymmetric pre-drive (dsp::vorsk::preDrive).
-        const float d = v[pZelpdrive];
-        const Pair driven =
-            (dsp::softClip (h * (d * 10.0f + 1.0f) + d * 0.15f) - dsp::softClip (d * 0.15f)) / (d * 2.0f + 1.0f);
+        const Pair driven = dsp::vorsk::preDrive (h, v[pZelpdrive]);
 
         // Sub-octave: a square at half the fundamental, flipped on each upward
         // zero crossing of the tracked signal and carrying its level.
@@ -97,11 +95,7 @@ inline void VorskEngine::Channel::front (const Chunk& c, int from, int to, dsp::
         // "bandpass" blends low-pass (0), the normalised band-pass lifted by
         // 1.6 (0.5) and high-pass (1).
         const float b = c.v[i][pBandpass];
-        const Pair bpN = (filter.band * k[i]) * 1.6f;
-        if (b < 0.5f)
-            staged[i] = (bpN - filter.low) * (b + b) + filter.low;
-        else
-            staged[i] = (filter.high - bpN) * ((b - 0.5f) * 2.0f) + bpN;
+        staged[i] = dsp::svfBlend (filter, (filter.band * k[i]) * 1.6f, b);
     }
 }
 
@@ -117,46 +111,26 @@ inline dsp::Pair VorskEngine::Channel::process (const Input& in, const Shared& s
     // of the slow one; by at most 1 + 3 * punch.
     const Pair a = dsp::abs (x);
     const Pair cf = punchFast < a ? splat (co.fastAttack) : splat (co.fastRelease);
-    punchFast = (1.0f - cf) * (a - punchFast) + punchFast;
+    punchFast = dsp::vorsk::detectorStep (punchFast, a, cf);
     const Pair cs = punchSlow < a ? splat (co.slowAttack) : splat (co.slowRelease);
-    punchSlow = (1.0f - cs) * (a - punchSlow) + punchSlow;
+    punchSlow = dsp::vorsk::detectorStep (punchSlow, a, cs);
     Pair t = (punchFast - punchSlow) / (punchSlow + 0.0001f);
     t = t < 0.0f ? splat (0.0f) : dsp::min (splat (1.5f), t);
     Pair y = (t * (v[pPunch] * 2.0f) + 1.0f) * x;
 
-    // Saturation towards a soft-clipped copy (dsp::vorsk::saturate).
+    // The shapers, each only when its amount is up.
     const float amount = v[pVorsk];
     if (amount > 0.001f)
-    {
-        const Pair sc = dsp::softClip ((amount * 20.0f + 1.0f) * y);
-        const Pair sat = ((shared.scream ? 0.8f : 0.6f) * sc) / (amount * 1.5f + 1.0f);
-        y = y + (sat - y) * amount;
-    }
-
-    // Sine fold (dsp::vorsk::juice).
+        y = dsp::vorsk::saturate (y, amount, shared.scream);
     const float j = v[pJuice];
     if (j > 0.001f)
-    {
-        const Pair angle = (((j * 6.0f + 1.0f) * y) * dsp::pi) * 0.5f;
-        y = y + (dsp::perLane (angle, [] (float w) { return std::sin (w); }) - y) * j;
-    }
-
-    // Chebyshev T3 (dsp::vorsk::morph).
+        y = dsp::vorsk::juice (y, j);
     const float morph = v[pMorph];
     if (morph > 0.001f)
-    {
-        const Pair c = dsp::clamp (y, splat (-1.0f), splat (1.0f));
-        const Pair t3 = c * -3.0f + ((4.0f * c) * c) * c;
-        y = y + (morph * (t3 - y)) * 0.8f;
-    }
-
-    // Hard clip (dsp::vorsk::hardClip).
+        y = dsp::vorsk::morph (y, morph);
     const float q = v[pClip];
     if (q > 0.001f)
-    {
-        const float level = 1.0f / (q * 6.0f + 1.0f);
-        y = dsp::clamp (y, splat (-level), splat (level)) * (q * 2.0f + 1.0f);
-    }
+        y = dsp::vorsk::hardClip (y, q);
 
     return dc.process (y);
 }

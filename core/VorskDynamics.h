@@ -64,9 +64,10 @@ inline float makeupDb (float thresholdDb, float slope) { return (std::max (-3.0f
 /** The linear gain reduction without makeup (1 = none), 0 at 100 dB or more. */
 inline float reductionGain (float grDb) { return grDb >= 100.0f ? 0.0f : exp10 (grDb * -0.05f); }
 
-/** One step of the compressor's peak detector; coeff is the attack or the
-    release pole. */
-inline float detectorStep (float detector, float peak, float coeff)
+/** One step of a peak detector (the compressor's, the punch's two), over
+    float or Pair; coeff is the attack or the release pole. */
+template<class T>
+inline T detectorStep (T detector, T peak, T coeff)
 {
     return (1.0f - coeff) * (peak - detector) + detector;
 }

@@ -1,3 +1,4 @@
+#include "PlainModel.h"
 #include "core/GurrowEngine.h"
 #include "support/EngineRig.h"
 
@@ -14,7 +15,8 @@ namespace
 // sharing no code with the engine, so a slip in either shows as a mismatch.
 namespace ref
 {
-constexpr float kPi = 3.14159265358979323846f;
+using plain::pi;
+using plain::softClip;
 
 struct Gen
 {
@@ -27,38 +29,7 @@ struct Gen
     float pm1() { return 2.0f * unit() - 1.0f; }
 };
 
-float clip (float x)
-{
-    x = std::min (4.5f, x);
-    if (x < -4.5f)
-        x = -4.5f;
-    return ((x * x + 27.0f) * x) / (x * x * 9.0f + 27.0f);
-}
-
-float gOf (float fc, float sr)
-{
-    float m = std::min (0.45f * sr, fc) * kPi;
-    if (fc < 10.0f)
-        m = 10.0f * kPi;
-    return std::tan (m / sr);
-}
-
-struct Filter
-{
-    float ic1 = 0, ic2 = 0, band = 0;
-    void tick (float in, float g, float k)
-    {
-        const float a1 = 1.0f / (1.0f + g * (g + k));
-        const float a2 = g * a1;
-        const float a3 = g * a2;
-        const float d = in - ic2;
-        const float bp = a1 * ic1 + a2 * d;
-        const float lp = a3 * d + (a2 * ic1 + ic2);
-        ic1 = 2.0f * bp - ic1;
-        ic2 = 2.0f * lp - ic2;
-        band = bp;
-    }
-};
+using Filter = plain::Filter;
 
 struct Line
 {
@@ -78,12 +49,12 @@ struct Line
     }
     void write (float x)
     {
-        buf[static_cast<size_t> (w)] = std::abs (x) < INFINITY ? x : 0.0f;
+        buf[static_cast<size_t> (w)] = plain::nonFinite (x) ? 0.0f : x;
         w = (w + 1) % static_cast<int> (buf.size());
     }
 };
 
-float lpStep (float hz, float sr) { return 1.0f - std::exp (std::max (hz, 1.0f) * -2.0f * kPi / sr); }
+float lpStep (float hz, float sr) { return 1.0f - std::exp (std::max (hz, 1.0f) * -2.0f * pi / sr); }
 
 struct Chan
 {
@@ -131,7 +102,7 @@ struct Chan
         F = F < 20.0f ? 20.0f : std::min (2000.0f, F);
 
         const float white = rng.pm1();
-        air.tick (white, gOf (500.0f * std::exp2 (4.0f * v[1]), sr), 1.2f);
+        air.tick (white, plain::filterG (500.0f * std::exp2 (4.0f * v[1]), sr), 1.2f);
         const float airBand = air.band;
 
         const float sGain = scream ? 2.0f : 1.0f, sAdd = scream ? 0.03f : 0.0f, pAdd = howl ? 0.04f : 0.0f;
@@ -143,15 +114,15 @@ struct Chan
         const float fb = howl ? 1.03f : 0.985f - 0.3f * v[2];
         const float corkA = lpStep (16000.0f * std::exp2 (-4.0f * v[16]), sr);
         openLp = (open.read (P) - openLp) * corkA + openLp;
-        const float sOpen = clip (openLp * fb + drive);
+        const float sOpen = softClip (openLp * fb + drive);
         open.write (sOpen);
         closedLp = (closed.read (0.5f * P) - closedLp) * corkA + closedLp;
-        const float sClosed = clip (drive - fb * closedLp);
+        const float sClosed = softClip (drive - fb * closedLp);
         closed.write (sClosed);
         const float res = ((sClosed - sOpen) * v[17] + sOpen) * 0.6f;
         level = std::abs (res);
 
-        hollow.tick (drive, gOf (0.5f * F, sr), 0.06f);
+        hollow.tick (drive, plain::filterG (0.5f * F, sr), 0.06f);
         const float hollowOut = (hollow.band * 0.06f) * v[4];
         const float glassIn = exc * 3.0f + 0.1f * xi;
         const float p = (0.5f * F) / sr + subPhase;
@@ -164,16 +135,16 @@ struct Chan
         const float fHigh = std::min (0.4f * sr, (2.0f * F) * 8.93f);
         const float fWhistle = std::min (9000.0f, 8.0f * F);
 
-        whistle.tick (glassIn, gOf (fWhistle, sr), 0.015f);
-        const float whistleOut = clip ((whistle.band * 0.015f) * 20.0f) * v[5];
-        const float sub = (std::min (env * 3.0f, 1.0f) * std::sin (2.0f * kPi * subPhase)) * v[11];
+        whistle.tick (glassIn, plain::filterG (fWhistle, sr), 0.015f);
+        const float whistleOut = softClip ((whistle.band * 0.015f) * 20.0f) * v[5];
+        const float sub = (std::min (env * 3.0f, 1.0f) * std::sin (2.0f * pi * subPhase)) * v[11];
         const float glassEx = hi * v[13];
-        gl.tick (glassEx, gOf (fLow, sr), 0.003f);
-        gm.tick (glassEx, gOf (fMid, sr), 0.003f);
-        gh.tick (glassEx, gOf (fHigh, sr), 0.003f);
+        gl.tick (glassEx, plain::filterG (fLow, sr), 0.003f);
+        gm.tick (glassEx, plain::filterG (fMid, sr), 0.003f);
+        gh.tick (glassEx, plain::filterG (fHigh, sr), 0.003f);
         const float glass = gh.band * 0.003f + (gm.band * 0.003f + (gl.band * 0.003f + 0.0f));
         const float body = (((res + hollowOut * 6.0f) + whistleOut) + sub * 0.8f) + (glass * 30.0f) * v[13];
-        const float od = clip ((v[12] * 10.0f + 1.0f) * body) / (v[12] * 1.5f + 1.0f);
+        const float od = softClip ((v[12] * 10.0f + 1.0f) * body) / (v[12] * 1.5f + 1.0f);
 
         const float corkB = lpStep (20000.0f * std::exp2 (-5.0f * v[16]), sr);
         corkLp = (od - corkLp) * corkB + corkLp;
@@ -189,14 +160,11 @@ struct Chan
         dcx = wet;
         dcy = out1;
 
-        float tt = (out1 - xi) * v[20] + xi;
-        tt = tt * v[25];
-        const float c = std::max (v[26], 0.05f);
-        return clip (tt / c) * c;
+        return plain::ceilingClip (plain::mixAndGain (out1, xi, v), v);
     }
 };
 
-struct Engine
+struct Engine : plain::Readout
 {
     Chan L, R;
     float phase = 0, shNew = 0, shOld = 0, drift = 0;
@@ -206,9 +174,6 @@ struct Engine
     float v[28] {};
     bool primed = false;
     float sr = 44100;
-    int traceCounter = 0, tracePos = 0, scopePos = 0;
-    std::vector<float> lfoTrace = std::vector<float> (512, 0.0f), modTrace = lfoTrace,
-                       scope = std::vector<float> (4096, 0.0f);
     float inPeak = 0, outPeak = 0, meter = 0;
     bool hot = false;
 
@@ -229,7 +194,7 @@ struct Engine
     float lfoValue (float offset, float jitterMod) const
     {
         const float p = (phase + offset) - std::floor (phase + offset);
-        return std::clamp (std::sin (2.0f * kPi * p) + 0.6f * jitterMod, -1.0f, 1.0f);
+        return std::clamp (std::sin (2.0f * pi * p) + 0.6f * jitterMod, -1.0f, 1.0f);
     }
 
     void process (const float* raw, bool panic, float* l, float* r, int n)
@@ -238,24 +203,15 @@ struct Engine
             reset();
         float tg[28];
         std::copy (raw, raw + 28, tg);
-        tg[24] = tg[24] <= -100.0f ? 0.0f : ::exp10f (tg[24] * 0.05f);
-        tg[25] = tg[25] <= -36.0f ? 0.0f : ::exp10f (tg[25] * 0.05f);
-        tg[26] = tg[26] <= -100.0f ? 0.0f : ::exp10f (tg[26] * 0.05f);
-        const float sc = 1.0f - std::exp (-1.0f / (sr * 0.03f));
+        plain::gainsOf (tg);
+        const float sc = plain::smoothingOf (sr);
         const bool scream = tg[14] > 0.5f, howl = tg[15] > 0.5f;
         const float bubbleDecay = std::exp (-1.0f / (sr * 0.045f));
         inPeak = outPeak = meter = 0;
 
         for (int i = 0; i < n; ++i)
         {
-            if (!primed)
-            {
-                std::copy (tg, tg + 28, v);
-                primed = true;
-            }
-            else
-                for (int k = 0; k < 28; ++k)
-                    v[k] = (tg[k] - v[k]) * sc + v[k];
+            plain::smooth (v, tg, sc, primed);
 
             const float J = 0.5f * v[9];
             const float u = lfoRng.pm1();
@@ -279,7 +235,7 @@ struct Engine
                 breathCount = static_cast<int> (sr / std::max (rate, 0.1f));
             }
             breath =
-                (1.0f - std::exp (std::max (rate + rate, 1.0f) * -2.0f * kPi / sr)) * (breathTarget - breath) + breath;
+                (1.0f - std::exp (std::max (rate + rate, 1.0f) * -2.0f * pi / sr)) * (breathTarget - breath) + breath;
 
             const float bu = bubbleRng.unit();
             if (v[10] * 7.0f / sr > bu)
@@ -290,8 +246,8 @@ struct Engine
             inPeak = std::max (inPeak, std::max (std::abs (xl), std::abs (xr)));
             float ol = L.process (xl, v, lfoL, breath, bubble, scream, howl, 0.0f, sr);
             float orr = R.process (xr, v, lfoR, -breath, bubble, scream, howl, v[21], sr);
-            if (!(std::abs (ol) < INFINITY) || !(std::abs (orr) < INFINITY) || !(std::abs (xl * v[24]) < INFINITY) ||
-                !(std::abs (xr * v[24]) < INFINITY))
+            if (plain::nonFinite (ol) || plain::nonFinite (orr) || plain::nonFinite (xl * v[24]) ||
+                plain::nonFinite (xr * v[24]))
             {
                 reset();
                 ol = orr = 0;
@@ -300,18 +256,12 @@ struct Engine
             r[i] = orr;
             outPeak = std::max (outPeak, std::max (std::abs (ol), std::abs (orr)));
             meter = std::max (meter, L.level);
-            scope[static_cast<size_t> (scopePos)] = (ol + orr) * 0.5f;
-            scopePos = (scopePos + 1) % 4096;
-            const int cc = traceCounter;
-            traceCounter = cc + 1;
-            if (cc >= 255)
-            {
-                traceCounter = 0;
-                lfoTrace[static_cast<size_t> (tracePos)] = v[7] * lfoL;
-                modTrace[static_cast<size_t> (tracePos)] =
-                    std::clamp (v[10] * bubble + (v[8] * lfoL + v[9] * breath), -1.0f, 1.0f);
-                tracePos = (tracePos + 1) % 512;
-            }
+            show (ol, orr,
+                  [&] (float& lfoPoint, float& modPoint)
+                  {
+                      lfoPoint = v[7] * lfoL;
+                      modPoint = std::clamp (v[10] * bubble + (v[8] * lfoL + v[9] * breath), -1.0f, 1.0f);
+                  });
         }
         hot = outPeak > 0.85f * v[26];
     }

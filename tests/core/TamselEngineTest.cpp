@@ -1,3 +1,4 @@
+#include "PlainModel.h"
 #include "core/TamselEngine.h"
 #include "support/EngineRig.h"
 
@@ -205,36 +206,6 @@ protected:
             rig.setRaw (id, value);
     }
 
-    static float softClip (float x)
-    {
-        x = std::min (4.5f, x);
-        if (x < -4.5f)
-            x = -4.5f;
-        return ((x * x + 27.0f) * x) / ((x * x) * 9.0f + 27.0f);
-    }
-
-    static float coefficient (float fc, float rate)
-    {
-        fc = std::clamp (fc, 10.0f, 0.45f * rate);
-        return std::tan (fc * 3.14159265358979323846f / rate);
-    }
-
-    struct Filter
-    {
-        float s1 = 0.0f, s2 = 0.0f;
-
-        float lowPass (float in, float g, float k)
-        {
-            const float a1 = 1.0f / (1.0f + g * (g + k));
-            const float v3 = in - s2;
-            const float v1 = a1 * s1 + (g * a1) * v3;
-            const float v2 = (g * (g * a1)) * v3 + ((g * a1) * s1 + s2);
-            s1 = 2.0f * v1 - s1;
-            s2 = 2.0f * v2 - s2;
-            return v2;
-        }
-    };
-
     float raw (const char* id) { return rig.host.tree.getRawParameterValue (id)->load(); }
 
     /** Expected output of one channel for input x with mix, gains and ceiling
@@ -251,23 +222,23 @@ protected:
 
         std::vector<float> y (x.size());
         float env = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
-        Filter first, second;
+        plain::Filter first, second;
         for (size_t i = 0; i < x.size(); ++i)
         {
             const float xin = x[i] * inGain;
-            const float a = std::abs (xin);
-            env = (a - env) * (a > env ? 0.01f : 0.0005f) + env;
-            const float driven = softClip ((drive * 14.0f + 1.0f) * xin) / (drive * 1.5f + 1.0f);
+            plain::follow (env, xin, 0.01f, 0.0005f);
+            const float driven = plain::softClip ((drive * 14.0f + 1.0f) * xin) / (drive * 1.5f + 1.0f);
             const float oct = (env * squelch) * 24.0f;
             const float f1 = ::exp2f (oct) * raw ("cutoff1");
             const float f2 = ::exp2f (oct * 0.8f) * raw ("cutoff2");
-            const float low1 = first.lowPass (softClip (driven * 0.8f) * 1.25f, coefficient (f1, rate), k1);
-            const float low2 = second.lowPass (low1, coefficient (f2, rate), k2);
+            first.tick (plain::softClip (driven * 0.8f) * 1.25f, plain::filterG (f1, rate), k1);
+            second.tick (first.low, plain::filterG (f2, rate), k2);
+            const float low2 = second.low;
             const float w = dcOut * 0.995f + (low2 - dcIn);
             dcIn = low2;
             dcOut = w;
             const float t = ((w - xin) * mix + xin) * outGain;
-            y[i] = softClip (t / ceiling) * ceiling;
+            y[i] = plain::softClip (t / ceiling) * ceiling;
         }
         return y;
     }

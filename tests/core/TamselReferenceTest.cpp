@@ -3,6 +3,7 @@
 // sample and bit for bit, readout included. Any change of operand order,
 // grouping, clamp, maths function or state timing shows up as a mismatch.
 
+#include "PlainModel.h"
 #include "core/TamselEngine.h"
 #include "support/EngineRig.h"
 
@@ -21,26 +22,9 @@ using Rig = EngineRig<TamselEngine>;
 
 namespace model
 {
-constexpr float kPi = 3.14159265358979323846f;
-
-bool bad (float x) { return std::isnan (x) || std::isinf (x); }
-
-float clip (float x)
-{
-    x = std::min (4.5f, x);
-    if (x < -4.5f)
-        x = -4.5f;
-    const float sq = x * x;
-    return ((sq + 27.0f) * x) / (sq * 9.0f + 27.0f);
-}
-
-float coeff (float fc, float rate)
-{
-    float m = std::min (0.45f * rate, fc) * kPi;
-    if (fc < 10.0f)
-        m = 10.0f * kPi;
-    return ::tanf (m / rate);
-}
+using plain::filterG;
+using plain::pi;
+using plain::softClip;
 
 struct Gen
 {
@@ -54,25 +38,7 @@ struct Gen
     }
 };
 
-struct Filter
-{
-    float ic1 = 0, ic2 = 0, low = 0, band = 0, high = 0;
-
-    void tick (float in, float g, float k)
-    {
-        const float a1 = 1.0f / (1.0f + g * (g + k));
-        const float a2 = g * a1;
-        const float a3 = g * a2;
-        const float d = in - ic2;
-        const float bp = a1 * ic1 + a2 * d;
-        const float lp = a3 * d + (a2 * ic1 + ic2);
-        ic1 = 2.0f * bp - ic1;
-        ic2 = 2.0f * lp - ic2;
-        low = lp;
-        band = bp;
-        high = (in - k * bp) - lp;
-    }
-};
+using Filter = plain::Filter;
 
 struct Lfo
 {
@@ -98,7 +64,7 @@ struct Lfo
     {
         const float p = (phase + offset) - ::floorf (phase + offset);
         float w[5];
-        w[0] = ::sinf ((2.0f * kPi) * p);
+        w[0] = ::sinf ((2.0f * pi) * p);
         w[1] = 1.0f - 4.0f * std::fabs (p - 0.5f);
         w[2] = 2.0f * p - 1.0f;
         w[3] = p < 0.5f ? 1.0f : -1.0f;
@@ -138,8 +104,7 @@ struct Channel
     {
         const int L = static_cast<int> (delay.size());
         const float xin = x * v[24];
-        const float a = std::fabs (xin);
-        env = (a - env) * (a > env ? 0.01f : 0.0005f) + env;
+        plain::follow (env, xin, 0.01f, 0.0005f);
 
         float d = (v[22] * 0.001f) * sr;
         d = ((0.02f * lfo) * v[10] + 1.0f) * d;
@@ -160,9 +125,9 @@ struct Channel
         float t = fbLowpass;
         if (gain > 0.95f)
             t = t + gen.draw (-0.0001f, 0.0001f);
-        fbSig = clip (gain * t);
+        fbSig = softClip (gain * t);
         const float u = fbSig + xin;
-        const float driven = clip ((v[13] * 14.0f + 1.0f) * u) / (v[13] * 1.5f + 1.0f);
+        const float driven = softClip ((v[13] * 14.0f + 1.0f) * u) / (v[13] * 1.5f + 1.0f);
 
         const float oct = ((lfo * v[7]) * v[9]) * 6.0f + (env * v[16]) * 24.0f;
         const float f1 = ::exp2f (oct) * v[0];
@@ -173,11 +138,11 @@ struct Channel
             res = std::min (v[2] * 0.6f + 0.4f, 1.0f);
             q = 0.995f;
         }
-        const float in1 = clip (driven * 0.8f) * 1.25f;
+        const float in1 = softClip (driven * 0.8f) * 1.25f;
         const float k1 = (1.0f - q * res) * 2.0f;
-        filter1.tick (in1, coeff (f1, sr), k1);
+        filter1.tick (in1, filterG (f1, sr), k1);
         const float k2 = (res * -0.85f + 1.0f) * 2.0f;
-        filter2.tick (filter1.low, coeff (f2, sr), k2);
+        filter2.tick (filter1.low, filterG (f2, sr), k2);
         const float bpN = (filter2.band * k2) * 1.6f;
         const float b = v[3];
         float y =
@@ -186,7 +151,7 @@ struct Channel
         if (v[4] > 0.001f)
         {
             const float fw = std::clamp (0.5f * f1, 60.0f, 0.4f * sr);
-            const float g = ::tanf ((kPi * fw) / sr);
+            const float g = ::tanf ((pi * fw) / sr);
             const float c = (g - 1.0f) / (g + 1.0f);
             float in[4], out[4];
             in[0] = (v[4] * phaserFb) * 0.7f + y;
@@ -198,7 +163,7 @@ struct Channel
             }
             for (int k = 0; k < 4; ++k)
                 allpass[k] = in[k] - c * out[k];
-            phaserFb = clip (out[3]);
+            phaserFb = softClip (out[3]);
             y = (out[3] - y) * v[4] + y;
         }
 
@@ -210,7 +175,7 @@ struct Channel
                 fm = 5.0f;
             const float p = ringPhase + fm / sr;
             ringPhase = p - ::floorf (p);
-            y = (1.0f - v[5]) * y + ((::sinf ((2.0f * kPi) * ringPhase) * y) * v[5]) * 1.4f;
+            y = (1.0f - v[5]) * y + ((::sinf ((2.0f * pi) * ringPhase) * y) * v[5]) * 1.4f;
         }
 
         if (scream || v[11] > 0.001f)
@@ -223,21 +188,21 @@ struct Channel
             if (fs < 300.0f)
                 fs = 300.0f;
             const float ks = 1.0f / Q;
-            squeakFilter.tick (h * y, coeff (fs, sr), ks);
-            squeakOut = clip ((v[11] * 40.0f + 8.0f) * (squeakFilter.band * ks));
+            squeakFilter.tick (h * y, filterG (fs, sr), ks);
+            squeakOut = softClip ((v[11] * 40.0f + 8.0f) * (squeakFilter.band * ks));
             y = y + ((e + v[11]) * squeakOut) * 1.5f;
         }
 
         if (v[18] > 0.001f)
         {
             const float tw = v[18];
-            y = (clip (y * (tw * 6.0f + 1.0f) + tw * 0.5f) - clip (tw * 0.5f)) / (tw + 1.0f);
+            y = (softClip (y * (tw * 6.0f + 1.0f) + tw * 0.5f) - softClip (tw * 0.5f)) / (tw + 1.0f);
         }
 
         if (v[17] > 0.001f)
         {
             const float m = v[17];
-            y = y + (::sinf (((((m * 7.0f + 1.0f) * y) * kPi) * 0.5f)) - y) * m;
+            y = y + (::sinf (((((m * 7.0f + 1.0f) * y) * pi) * 0.5f)) - y) * m;
         }
 
         if (v[19] > 0.001f)
@@ -255,7 +220,7 @@ struct Channel
             y = y + (z - y) * std::min (p * 1.5f, 1.0f);
         }
 
-        delay[static_cast<size_t> (writePos)] = bad (y) ? 0.0f : y;
+        delay[static_cast<size_t> (writePos)] = plain::nonFinite (y) ? 0.0f : y;
         writePos = (writePos + 1) % L;
 
         float w = dcY1 * 0.995f + (y - dcX1);
@@ -263,34 +228,26 @@ struct Channel
         dcY1 = w;
         // A non-finite gained input clears the channel too, and
         // a non-finite mix or clip result is silent.
-        if (bad (w) || bad (xin))
+        if (plain::nonFinite (w) || plain::nonFinite (xin))
         {
             clear();
             w = 0.0f;
         }
 
-        float o = (w - xin) * v[20] + xin;
-        o = o * v[25];
-        const float c = std::max (v[26], 0.05f);
-        const float out = clip (o / c) * c;
-        return bad (o) || bad (out) ? 0.0f : out;
+        const float o = plain::mixAndGain (w, xin, v);
+        const float out = plain::ceilingClip (o, v);
+        return plain::nonFinite (o) || plain::nonFinite (out) ? 0.0f : out;
     }
 };
 
 /** The whole engine: frame, Lfo, two channels and the readout values. */
-struct Engine
+struct Engine : plain::Readout
 {
     float rate = 44100.0f;
     float v[28] {};
     bool primed = false;
     Lfo lfo;
     Channel left, right;
-    int traceCounter = 0;
-    std::vector<float> scope = std::vector<float> (4096, 0.0f);
-    int scopePos = 0;
-    std::vector<float> lfoTrace = std::vector<float> (512, 0.0f);
-    std::vector<float> modTrace = std::vector<float> (512, 0.0f);
-    int tracePos = 0;
     float inPeak = 0, outPeak = 0, squeakPeak = 0, feedbackPeak = 0;
     bool hot = false;
 
@@ -316,19 +273,15 @@ struct Engine
         }
         float target[28];
         std::copy (raw, raw + 28, target);
-        target[24] = raw[24] <= -100.0f ? 0.0f : ::exp10f (raw[24] * 0.05f);
-        target[25] = raw[25] <= -36.0f ? 0.0f : ::exp10f (raw[25] * 0.05f);
-        target[26] = raw[26] <= -100.0f ? 0.0f : ::exp10f (raw[26] * 0.05f);
-        const float sc = 1.0f - ::expf (-1.0f / (rate * 0.03f));
+        plain::gainsOf (target);
+        const float sc = plain::smoothingOf (rate);
         const bool scream = raw[14] > 0.5f;
         const bool respeak = raw[15] > 0.5f;
 
         inPeak = outPeak = squeakPeak = feedbackPeak = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            for (int p = 0; p < 28; ++p)
-                v[p] = primed ? (target[p] - v[p]) * sc + v[p] : target[p];
-            primed = true;
+            plain::smooth (v, target, sc, primed);
 
             const float jm = lfo.advance (v[6], v[10], rate);
             const float lfoL = lfo.value (0.0f, v[8], jm);
@@ -341,19 +294,12 @@ struct Engine
             squeakPeak = std::max (squeakPeak, std::fabs (left.squeakOut));
             feedbackPeak = std::max (feedbackPeak, std::fabs (left.fbSig));
 
-            scope[static_cast<size_t> (scopePos)] = (l[i] + r[i]) * 0.5f;
-            scopePos = (scopePos + 1) % 4096;
-
-            const int c = traceCounter;
-            traceCounter = c + 1;
-            if (c >= 255)
-            {
-                traceCounter = 0;
-                lfoTrace[static_cast<size_t> (tracePos)] = lfoL * v[7];
-                modTrace[static_cast<size_t> (tracePos)] =
-                    std::clamp (v[9] * (lfoL * v[7]) + (left.env * v[16]) * 4.0f, -1.0f, 1.0f);
-                tracePos = (tracePos + 1) % 512;
-            }
+            show (l[i], r[i],
+                  [&] (float& lfoPoint, float& modPoint)
+                  {
+                      lfoPoint = lfoL * v[7];
+                      modPoint = std::clamp (v[9] * (lfoL * v[7]) + (left.env * v[16]) * 4.0f, -1.0f, 1.0f);
+                  });
         }
         hot = outPeak > 0.85f * v[26];
     }

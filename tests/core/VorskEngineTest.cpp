@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -162,6 +165,54 @@ TEST (VorskShapers, PreDriveKeepsSilenceAtZero)
     EXPECT_EQ (vd::preDrive (0.5f, 0.0f), dsp::softClip (0.5f));
     // The offset makes the curve asymmetric.
     EXPECT_NE (vd::preDrive (0.2f, 0.7f), -vd::preDrive (-0.2f, 0.7f));
+}
+
+TEST (VorskShapers, BothChannelsAtOnceGiveEachChannelTheSameBits)
+{
+    // The engine runs the shapers on both channels at once: each lane must
+    // come out as the one-channel form, NaN and infinities included.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Shaper = std::function<float (float, float)>;
+    using PairShaper = std::function<dsp::Pair (dsp::Pair, float)>;
+    const struct
+    {
+        const char* name;
+        Shaper one;
+        PairShaper both;
+    } shapers[] = {
+        { "preDrive", [] (float y, float a) { return vd::preDrive (y, a); },
+          [] (dsp::Pair y, float a) { return vd::preDrive (y, a); } },
+        { "saturate", [] (float y, float a) { return vd::saturate (y, a, false); },
+          [] (dsp::Pair y, float a) { return vd::saturate (y, a, false); } },
+        { "saturate scream", [] (float y, float a) { return vd::saturate (y, a, true); },
+          [] (dsp::Pair y, float a) { return vd::saturate (y, a, true); } },
+        { "juice", [] (float y, float a) { return vd::juice (y, a); },
+          [] (dsp::Pair y, float a) { return vd::juice (y, a); } },
+        { "morph", [] (float y, float a) { return vd::morph (y, a); },
+          [] (dsp::Pair y, float a) { return vd::morph (y, a); } },
+        { "hardClip", [] (float y, float a) { return vd::hardClip (y, a); },
+          [] (dsp::Pair y, float a) { return vd::hardClip (y, a); } },
+    };
+    const float inputs[] = { 0.0f, -0.0f, 0.013f, -0.4f, 0.99f, 1.0f, -1.7f, 4.5f, -30.0f, 1.0e30f, nan, inf, -inf };
+    const float amounts[] = { 0.0f, 0.002f, 0.35f, 1.0f };
+    auto bits = [] (float x)
+    {
+        uint32_t b;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    };
+    for (const auto& s : shapers)
+        for (const float a : amounts)
+            for (size_t k = 0; k < std::size (inputs); ++k)
+            {
+                const float l = inputs[k];
+                const float r = inputs[(k + 5) % std::size (inputs)];
+                SCOPED_TRACE (::testing::Message() << s.name << " amount " << a << " in " << l << ", " << r);
+                const dsp::Pair both = s.both (dsp::pair (l, r), a);
+                EXPECT_EQ (bits (dsp::leftOf (both)), bits (s.one (l, a)));
+                EXPECT_EQ (bits (dsp::rightOf (both)), bits (s.one (r, a)));
+            }
 }
 
 //==============================================================================

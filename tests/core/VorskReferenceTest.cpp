@@ -3,6 +3,7 @@
 // coefficient per sample, no cached values, each channel's first half in one
 // go). The engine must render the same bits, and publish the same readout.
 
+#include "PlainModel.h"
 #include "core/VorskEngine.h"
 #include "support/EngineRig.h"
 
@@ -17,28 +18,13 @@
 
 namespace
 {
-constexpr float refPi = 3.14159265358979323846f;
-
-float softClip (float x)
-{
-    x = std::min (4.5f, x);
-    if (x < -4.5f)
-        x = -4.5f;
-    return ((x * x + 27.0f) * x) / ((x * x) * 9.0f + 27.0f);
-}
-
-float db (float value, float floorDb) { return value <= floorDb ? 0.0f : ::exp10f (value * 0.05f); }
-
-float follow (float& e, float x, float attack, float release)
-{
-    const float a = std::abs (x);
-    e = (a - e) * (a > e ? attack : release) + e;
-    return e;
-}
+using plain::follow;
+using plain::pi;
+using plain::softClip;
 
 float onePole (float& state, float in, float hz, float rate)
 {
-    const float a = std::exp ((-2.0f * refPi) * hz / rate);
+    const float a = std::exp ((-2.0f * pi) * hz / rate);
     state = (in - state) * (1.0f - a) + state;
     return state;
 }
@@ -46,14 +32,14 @@ float onePole (float& state, float in, float hz, float rate)
 struct RefChannel
 {
     float lowCutLp = 0, subTrack = 0, subLp = 0, bassLp = 0, subEnv = 0, squelchEnv = 0, punchFast = 0, punchSlow = 0;
-    float ic1 = 0, ic2 = 0, low = 0, band = 0, high = 0;
+    plain::Filter filter;
     float x1 = 0, y1 = 0;
     float subPrev = 0, subSign = 1;
 
     float pre (float x, const float* v, float lfo, bool scream, float rate)
     {
         const float xin = x * v[24];
-        const float a = std::exp ((std::max (v[23], 1.0f) * (-2.0f * refPi)) / rate);
+        const float a = std::exp ((std::max (v[23], 1.0f) * (-2.0f * pi)) / rate);
         lowCutLp = (xin - lowCutLp) * (1.0f - a) + lowCutLp;
         const float h = xin - lowCutLp;
         const float d = v[3];
@@ -77,21 +63,8 @@ struct RefChannel
         const float oct = (lfo * v[7]) * 4.0f + (v[16] * squelchEnv) * 20.0f;
         const float fc = ::exp2f (oct) * v[1];
 
-        float mm = std::min (0.45f * rate, fc) * refPi;
-        if (fc < 10.0f)
-            mm = 10.0f * refPi;
-        const float g = std::tan (mm / rate);
-        const float a1 = 1.0f / (1.0f + g * (g + k));
-        const float a2 = g * a1;
-        const float a3 = g * a2;
-        const float dd = u - ic2;
-        const float bp = a1 * ic1 + a2 * dd;
-        const float lp = a3 * dd + (a2 * ic1 + ic2);
-        ic1 = 2.0f * bp - ic1;
-        ic2 = 2.0f * lp - ic2;
-        low = lp;
-        band = bp;
-        high = u - k * bp - lp;
+        filter.tick (u, plain::filterG (fc, rate), k);
+        const float low = filter.low, band = filter.band, high = filter.high;
 
         const float bpN = (band * k) * 1.6f;
         const float b = v[5];
@@ -124,7 +97,7 @@ struct RefChannel
         if (v[17] > 0.001f)
         {
             const float j = v[17];
-            y = y + (std::sin ((((j * 6.0f + 1.0f) * y) * refPi) * 0.5f) - y) * j;
+            y = y + (std::sin ((((j * 6.0f + 1.0f) * y) * pi) * 0.5f) - y) * j;
         }
         if (v[18] > 0.001f)
         {
@@ -147,7 +120,7 @@ struct RefChannel
 };
 
 /** The whole engine with its block skeleton and readout. */
-struct RefVorsk
+struct RefVorsk : plain::Readout
 {
     explicit RefVorsk (float sampleRate)
         : rate (sampleRate)
@@ -161,11 +134,7 @@ struct RefVorsk
     bool primed = false;
     int64_t rng = 1234;
     float phase = 0.0f, drift = 0.0f;
-    int traceCounter = 0;
 
-    std::vector<float> scope = std::vector<float> (4096, 0.0f), lfoTrace = std::vector<float> (512, 0.0f),
-                       modTrace = std::vector<float> (512, 0.0f);
-    int scopePos = 0, tracePos = 0;
     float inPeak = 0, outPeak = 0, engineMeter = 0;
     bool hot = false;
 
@@ -191,14 +160,12 @@ struct RefVorsk
         reset();
     }
 
-    void process (float* left, float* right, int n, const float* plain)
+    void process (float* left, float* right, int n, const float* raw)
     {
         float targets[28];
-        std::copy (plain, plain + 28, targets);
-        targets[24] = db (targets[24], -100.0f);
-        targets[25] = db (targets[25], -36.0f);
-        targets[26] = db (targets[26], -100.0f);
-        const float smoothCoeff = 1.0f - std::exp (-1.0f / (rate * 0.03f));
+        std::copy (raw, raw + 28, targets);
+        plain::gainsOf (targets);
+        const float smoothCoeff = plain::smoothingOf (rate);
         const float attackCoeff = std::exp (-1.0f / (rate * 0.001f));
         const bool scream = targets[14] > 0.5f;
         const bool limiterOn = targets[15] > 0.5f;
@@ -206,16 +173,7 @@ struct RefVorsk
         float in = 0.0f, out = 0.0f, meter = 1.0f;
         for (int i = 0; i < n; ++i)
         {
-            if (!primed)
-            {
-                std::copy (targets, targets + 28, v);
-                primed = true;
-            }
-            else
-            {
-                for (int p = 0; p < 28; ++p)
-                    v[p] = (targets[p] - v[p]) * smoothCoeff + v[p];
-            }
+            plain::smooth (v, targets, smoothCoeff, primed);
 
             const float u = uniform();
             drift = ((0.5f * u - drift) * 0.0005f) * (0.0f * 40.0f + 1.0f) + drift;
@@ -228,8 +186,8 @@ struct RefVorsk
 
             const float pL = phase;
             const float pR = (phase + 0.5f * v[21]) - std::floor (phase + 0.5f * v[21]);
-            const float sL = std::clamp (std::sin ((2.0f * refPi) * pL), -1.0f, 1.0f);
-            const float sR = std::clamp (std::sin ((2.0f * refPi) * pR), -1.0f, 1.0f);
+            const float sL = std::clamp (std::sin ((2.0f * pi) * pL), -1.0f, 1.0f);
+            const float sR = std::clamp (std::sin ((2.0f * pi) * pR), -1.0f, 1.0f);
             const float e = 1.0f - 0.92f * v[10];
             const float lfoL = sL >= 0.0f ? std::pow (std::abs (sL), e) : -std::pow (std::abs (sL), e);
             const float lfoR = sR >= 0.0f ? std::pow (std::abs (sR), e) : -std::pow (std::abs (sR), e);
@@ -279,12 +237,10 @@ struct RefVorsk
             const float dry[2] = { left[i] * v[24], right[i] * v[24] };
             for (int side = 0; side < 2; ++side)
             {
-                const float t = (wet[side] - dry[side]) * v[20] + dry[side];
-                mixed[side] = t * v[25];
-                const float cc = std::max (v[26], 0.05f);
-                outs[side] = softClip (mixed[side] / cc) * cc;
+                mixed[side] = plain::mixAndGain (wet[side], dry[side], v);
+                outs[side] = plain::ceilingClip (mixed[side], v);
             }
-            const auto bad = [] (float x) { return !(std::abs (x) < std::numeric_limits<float>::infinity()); };
+            const auto bad = plain::nonFinite;
             if (bad (outs[0]) || bad (outs[1]) || bad (mixed[0]) || bad (mixed[1]))
             {
                 reset();
@@ -295,18 +251,12 @@ struct RefVorsk
             right[i] = outs[1];
 
             out = std::max (out, std::max (std::abs (left[i]), std::abs (right[i])));
-            scope[static_cast<size_t> (scopePos)] = (left[i] + right[i]) * 0.5f;
-            scopePos = (scopePos + 1) % 4096;
-
-            const int tc = traceCounter;
-            traceCounter = tc + 1;
-            if (tc >= 255)
-            {
-                traceCounter = 0;
-                lfoTrace[static_cast<size_t> (tracePos)] = v[7] * lfoL;
-                modTrace[static_cast<size_t> (tracePos)] = std::clamp (v[8] * lfoL + gr / -24.0f, -1.0f, 1.0f);
-                tracePos = (tracePos + 1) % 512;
-            }
+            show (left[i], right[i],
+                  [&] (float& lfoPoint, float& modPoint)
+                  {
+                      lfoPoint = v[7] * lfoL;
+                      modPoint = std::clamp (v[8] * lfoL + gr / -24.0f, -1.0f, 1.0f);
+                  });
         }
 
         engineMeter = meter;
