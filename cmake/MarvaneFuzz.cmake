@@ -10,3 +10,18 @@ if(MARVANE_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The sanitized test tree (-DMARVANE_SANITIZE=ON, gcc, in its own build tree;
+# scripts/sanitize.sh): everything, JUCE and the bundles the host tests load
+# included, with AddressSanitizer (leaks too) and UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer's reports stay recoverable so that its
+# suppressions apply; UBSAN_OPTIONS=halt_on_error=1 makes any other report
+# stop the test.
+option(MARVANE_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(MARVANE_SANITIZE)
+    if(MARVANE_FUZZ)
+        message(FATAL_ERROR "MARVANE_SANITIZE and MARVANE_FUZZ go in separate trees")
+    endif()
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

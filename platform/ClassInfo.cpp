@@ -44,6 +44,9 @@ std::optional<ClassInfo::Saved> ClassInfo::read (const void* data, size_t size, 
     if (block == nullptr)
         return std::nullopt;
     saved.hasState = true;
-    saved.state = *block;
+    // An empty block is left as the empty state it already is: copying one
+    // hands memcpy the block's null data pointer.
+    if (block->getSize() > 0)
+        saved.state = *block;
     return saved;
 }

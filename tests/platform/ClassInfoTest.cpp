@@ -90,3 +90,12 @@ TEST (ClassInfo, ReadsOnlyItsOwnComponentsDictionary)
         }
     }
 }
+
+TEST (ClassInfo, ReadsAnEmptyStateAsAnEmptyState)
+{
+    // Written by another host: the key is there with no bytes in it.
+    const auto got = read (edited (ClassInfo::write (own, "Init", {}), "jucePluginState", juce::MemoryBlock()));
+    ASSERT_TRUE (got.has_value());
+    EXPECT_TRUE (got->hasState);
+    EXPECT_TRUE (got->state.isEmpty());
+}

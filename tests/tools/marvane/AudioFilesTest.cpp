@@ -16,7 +16,9 @@ using namespace TestAudio;
 
 std::unique_ptr<AudioFiles::Input> openBytes (const juce::MemoryBlock& bytes)
 {
-    return AudioFiles::Input::open (std::make_unique<juce::MemoryInputStream> (bytes, true), "in.x");
+    // The stream keeps its own copy, except of no bytes at all: JUCE copies
+    // even an empty block through its null data pointer.
+    return AudioFiles::Input::open (std::make_unique<juce::MemoryInputStream> (bytes, !bytes.isEmpty()), "in.x");
 }
 
 /** The whole input, read in blocks of `block` frames as render reads it. */
