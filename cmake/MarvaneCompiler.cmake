@@ -1,10 +1,11 @@
 # Compiler settings shared by every target of the project.
 
-# ccache, with paths taken relative to the source tree so that a fresh clone
-# in another folder still hits the cache.
+# ccache, with paths taken relative to the source tree and the build folder
+# left out of the hash, so that a fresh clone in another folder still hits
+# the cache, also in the trees that carry debug information (fuzz, sanitized).
 find_program(MARVANE_CCACHE ccache)
 if(MARVANE_CCACHE)
-    set(launcher ${CMAKE_COMMAND} -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" ${MARVANE_CCACHE})
+    set(launcher ${CMAKE_COMMAND} -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1 ${MARVANE_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
