@@ -116,12 +116,13 @@ HostApplication& hostApplication()
     return host;
 }
 
-/** The bundle's factory; the module stays loaded for the whole program. */
+/** The bundle's factory; the module stays loaded for the whole program, and
+    the factory is released when the program ends. */
 IPluginFactory* factoryOf (const std::string& bundlePath)
 {
-    static std::map<std::string, IPluginFactory*> loaded;
+    static std::map<std::string, IPtr<IPluginFactory>> loaded;
     if (auto it = loaded.find (bundlePath); it != loaded.end())
-        return it->second;
+        return it->second.get();
 
     const auto slash = bundlePath.find_last_of ('/');
     const auto name = bundlePath.substr (slash + 1, bundlePath.size() - slash - 1 - std::strlen (".vst3"));
@@ -137,7 +138,8 @@ IPluginFactory* factoryOf (const std::string& bundlePath)
         if (entry != nullptr && getFactory != nullptr && entry (module))
             factory = getFactory();
     }
-    return loaded[bundlePath] = factory;
+    loaded[bundlePath] = owned (factory);
+    return factory;
 }
 
 std::string titleOf (const Vst::String128 text)
