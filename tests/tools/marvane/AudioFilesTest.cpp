@@ -98,19 +98,6 @@ juce::MemoryBlock container (const std::string& magic, const std::string& form, 
     return bytes;
 }
 
-/** The 16-byte PCM format chunk: 2 channels of 16 bits at 44.1 kHz. */
-juce::MemoryBlock pcmFormat()
-{
-    juce::MemoryOutputStream out;
-    out.writeShort (1);
-    out.writeShort (2);
-    out.writeInt (44100);
-    out.writeInt (44100 * 4);
-    out.writeShort (4);
-    out.writeShort (16);
-    return out.getMemoryBlock();
-}
-
 /** ds64: RIFF size, data size, sample count (64 bits each), table length. */
 juce::MemoryBlock ds64 (uint64_t dataBytes)
 {

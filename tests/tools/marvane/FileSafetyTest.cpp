@@ -48,18 +48,6 @@ juce::MemoryBlock riff (const char* magic,
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock pcmFormat()
-{
-    juce::MemoryOutputStream out;
-    out.writeShort (1);
-    out.writeShort (2);
-    out.writeInt (44100);
-    out.writeInt (44100 * 4);
-    out.writeShort (4);
-    out.writeShort (16);
-    return out.getMemoryBlock();
-}
-
 /** An AIFF file of 100 silent stereo frames whose rate is the 80-bit number
     of sign and exponent `signExponent` and mantissa `mantissa`. */
 juce::MemoryBlock aiffWithRate (uint16_t signExponent, uint64_t mantissa)

@@ -36,6 +36,19 @@ inline juce::MemoryBlock cut (const juce::MemoryBlock& bytes, size_t keep) { ret
 
 inline juce::MemoryBlock fromBytes (const std::string& s) { return { s.data(), s.size() }; }
 
+/** The 16-byte PCM format chunk's payload: 2 channels of 16 bits at 44.1 kHz. */
+inline juce::MemoryBlock pcmFormat()
+{
+    juce::MemoryOutputStream out;
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt (44100);
+    out.writeInt (44100 * 4);
+    out.writeShort (4);
+    out.writeShort (16);
+    return out.getMemoryBlock();
+}
+
 /** A minimal WAV header (44 bytes) followed by `dataBytes` zero bytes. */
 inline juce::MemoryBlock
 wavHeader (int channels, uint32_t rate, int bits, int formatTag, uint32_t claimedDataBytes, size_t dataBytes)
