@@ -217,16 +217,6 @@ std::string difference (const std::string& a, const std::string& b)
     return out;
 }
 
-long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
-            return static_cast<long> (i);
-    return -1;
-}
-
 struct Row
 {
     const Product* product;
@@ -370,7 +360,7 @@ TEST_P (Vst3Reopen, HoldsShowsAndRendersTheSavedSession)
     EXPECT_EQ (controllerWrong, "") << "the controller holds other values";
     EXPECT_EQ (hostWrong, "") << "the host's controls show other values";
 
-    EXPECT_EQ (firstDifference (rendered, saved.rendered), -1) << "renders otherwise than the saved instance";
+    EXPECT_EQ (RenderCase::firstDifference (rendered, saved.rendered), -1) << "renders otherwise than the saved instance";
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, Vst3Reopen, ::testing::ValuesIn (allRows()), rowName);
@@ -657,7 +647,7 @@ TEST_P (Lv2Reopen, HoldsShowsAndRendersTheSavedSession)
                      " (saved " + std::to_string (saved.values[static_cast<size_t> (i)]) + ")\n";
     EXPECT_EQ (wrong, "") << "the host's parameters hold other values";
 
-    EXPECT_EQ (firstDifference (rendered, saved.rendered), -1) << "renders otherwise than the saved instance";
+    EXPECT_EQ (RenderCase::firstDifference (rendered, saved.rendered), -1) << "renders otherwise than the saved instance";
     instance->releaseResources();
 }
 

@@ -177,17 +177,6 @@ const std::vector<float>& renderDirect (const juce::String& plugin, int channels
     return done.emplace (key, std::move (samples)).first->second;
 }
 
-/** The first sample where two renders differ, or -1. */
-long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
-            return static_cast<long> (i);
-    return -1;
-}
-
 struct RenderSetting
 {
     Format format;
@@ -247,7 +236,7 @@ TEST_P (HostedRender, IsTheProcessorRunDirectlyBitForBit)
 
     const auto& direct = renderDirect (s.deliverable.name, s.channels, s.block, program);
     ASSERT_EQ (hosted.size(), direct.size());
-    EXPECT_EQ (firstDifference (hosted, direct), -1);
+    EXPECT_EQ (RenderCase::firstDifference (hosted, direct), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P (Plugins, HostedRender, ::testing::ValuesIn (allSettings()), settingName);
@@ -300,7 +289,7 @@ TEST (HostedPlugins, EightInstancesOnParallelThreadsRenderWhatEachRendersAlone)
         for (int c = 0; c < 2; ++c)
             slots[i].together.insert (
                 slots[i].together.end(), audio[i].getReadPointer (c), audio[i].getReadPointer (c) + RenderCase::frames);
-        EXPECT_EQ (firstDifference (slots[i].together, slots[i].alone), -1);
+        EXPECT_EQ (RenderCase::firstDifference (slots[i].together, slots[i].alone), -1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 /** What the host-level tests and the processor renderer agree on: the
@@ -27,6 +28,18 @@ inline const std::vector<Deliverable>& deliverables()
         return list;
     }();
     return all;
+}
+
+/** The first sample where two renders differ bit for bit, or -1 (0 when
+    their lengths differ). */
+inline long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return static_cast<long> (i);
+    return -1;
 }
 
 inline constexpr double sampleRate = 48000.0;
