@@ -118,6 +118,12 @@ function(marvane_add_plugin target)
         target_compile_definitions(${target}_VST3 PRIVATE JUCE_VST3_CAN_REPLACE_VST2=0)
     endif()
     if(TARGET ${target}_LV2)
+        # No empty maintainer address or home page in the plug-in's dsp.ttl
+        # (after JUCE's helper has written it).
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND ${CMAKE_COMMAND} "-DTTL=$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl"
+                -P "${PROJECT_SOURCE_DIR}/cmake/MarvaneLv2Maintainer.cmake"
+            VERBATIM)
         # Debian's JUCE gives JucePlugin_LV2URI a default (the plug-in's name)
         # before the generated JuceLV2Defines.h is read, so the URI is set here.
         target_compile_definitions(${target}_LV2 PRIVATE "JucePlugin_LV2URI=\"${lv2_uri}\"")

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <exception>
+#include <utility>
 #include <sys/stat.h>
 
 namespace
@@ -182,8 +184,24 @@ const MvUnitInterface* ComponentBundle::load (juce::String& error) const
     if (symbol == nullptr)
         return nullptr;
 
+    // The factory is the bundle's code: whatever it throws, and whatever
+    // table it answers with, ends here as a reason.
     const auto factoryFn = reinterpret_cast<MvUnitFactory> (symbol);
-    const auto* api = factoryFn (&description);
+    const MvUnitInterface* api = nullptr;
+    try
+    {
+        api = factoryFn (&description);
+    }
+    catch (const std::exception& e)
+    {
+        error = name + ": its factory failed: " + juce::String::fromUTF8 (e.what());
+        return nullptr;
+    }
+    catch (...)
+    {
+        error = name + ": its factory failed (it threw something that is no exception)";
+        return nullptr;
+    }
     if (api == nullptr)
     {
         error = name + ": the factory does not answer to the bundle's own description";
@@ -194,5 +212,42 @@ const MvUnitInterface* ComponentBundle::load (juce::String& error) const
         error = name + ": built for another version of the component interface";
         return nullptr;
     }
+    const std::pair<const char*, bool> entries[] = {
+        { "open", api->open != nullptr },
+        { "close", api->close != nullptr },
+        { "getProperties", api->getProperties != nullptr },
+        { "supportsFormat", api->supportsFormat != nullptr },
+        { "initialize", api->initialize != nullptr },
+        { "uninitialize", api->uninitialize != nullptr },
+        { "reset", api->reset != nullptr },
+        { "render", api->render != nullptr },
+        { "parameterCount", api->parameterCount != nullptr },
+        { "parameterList", api->parameterList != nullptr },
+        { "parameterInfo", api->parameterInfo != nullptr },
+        { "getParameter", api->getParameter != nullptr },
+        { "setParameter", api->setParameter != nullptr },
+        { "stringFromValue", api->stringFromValue != nullptr },
+        { "valueFromString", api->valueFromString != nullptr },
+        { "presetCount", api->presetCount != nullptr },
+        { "presetName", api->presetName != nullptr },
+        { "getCurrentPreset", api->getCurrentPreset != nullptr },
+        { "setCurrentPreset", api->setCurrentPreset != nullptr },
+        { "getClassInfo", api->getClassInfo != nullptr },
+        { "setClassInfo", api->setClassInfo != nullptr },
+        { "editorOpen", api->editorOpen != nullptr },
+        { "editorPaint", api->editorPaint != nullptr },
+        { "editorShowPage", api->editorShowPage != nullptr },
+        { "editorClose", api->editorClose != nullptr },
+        { "idle", api->idle != nullptr },
+        { "liveInstances", api->liveInstances != nullptr },
+        { "messageSystemRunning", api->messageSystemRunning != nullptr },
+        { "plainFromValue", api->plainFromValue != nullptr },
+    };
+    for (const auto& [entry, present] : entries)
+        if (!present)
+        {
+            error = name + ": its factory's table lacks the entry point " + entry;
+            return nullptr;
+        }
     return api;
 }

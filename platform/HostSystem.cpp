@@ -3,8 +3,10 @@
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <limits>
 #include <link.h>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #else
 #error "The component host supports POSIX systems only"
 #endif
@@ -64,6 +67,80 @@ private:
     juce::int64 position = 0;
 };
 
+/** Whether the open file is a whole shared library for this system: an ELF
+    header of this machine's kind, and its program headers, every segment
+    and the section headers inside the file. The loader maps what the
+    headers name, and touching a mapped page beyond the end of the file
+    ends the process with SIGBUS, so a library cut short (an interrupted
+    copy) must never reach it. Empty when it is; the reason otherwise. */
+juce::String libraryProblem (int fd, juce::int64 fileSize)
+{
+    using Header = ElfW (Ehdr);
+    using Segment = ElfW (Phdr);
+    const auto size = static_cast<uint64_t> (fileSize);
+    const auto cutShort = [size] (uint64_t needed)
+    {
+        return "the library is cut short (its headers name " + juce::String (static_cast<juce::int64> (needed)) +
+               " bytes, the file has " + juce::String (static_cast<juce::int64> (size)) + ")";
+    };
+    const auto readAt = [fd] (void* into, size_t n, uint64_t at)
+    { return ::pread (fd, into, n, static_cast<off_t> (at)) == static_cast<ssize_t> (n); };
+
+    unsigned char ident[EI_NIDENT] = {};
+    if (size < SELFMAG || !readAt (ident, SELFMAG, 0) || std::memcmp (ident, ELFMAG, SELFMAG) != 0)
+        return "it is no shared library (no ELF header)";
+    if (size < sizeof (Header))
+        return cutShort (sizeof (Header));
+    Header header {};
+    if (!readAt (&header, sizeof (header), 0))
+        return "it cannot be read: " + juce::String (std::strerror (errno));
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr unsigned char ownData = ELFDATA2LSB;
+#else
+    constexpr unsigned char ownData = ELFDATA2MSB;
+#endif
+#if defined(__x86_64__)
+    constexpr int ownMachine = EM_X86_64;
+#elif defined(__aarch64__)
+    constexpr int ownMachine = EM_AARCH64;
+#else
+    constexpr int ownMachine = -1;
+#endif
+    if (header.e_ident[EI_CLASS] != (sizeof (void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+        header.e_ident[EI_DATA] != ownData || (ownMachine >= 0 && header.e_machine != ownMachine))
+        return "it is built for another system";
+    if (header.e_type != ET_DYN)
+        return "it is no shared library (ELF type " + juce::String (header.e_type) + ")";
+    if (header.e_phnum == 0 || header.e_phentsize != sizeof (Segment))
+        return "its ELF header is damaged";
+
+    const auto end = [] (uint64_t offset, uint64_t count, uint64_t each)
+    {
+        // Sizes from the file: no overflow gives a small end.
+        return offset > (uint64_t { 1 } << 62) || count * each > (uint64_t { 1 } << 62) ? ~uint64_t { 0 }
+                                                                                        : offset + count * each;
+    };
+    const auto segmentsEnd = end (header.e_phoff, header.e_phnum, sizeof (Segment));
+    if (segmentsEnd > size)
+        return cutShort (segmentsEnd);
+    if (header.e_shoff != 0)
+    {
+        const auto sectionsEnd = end (header.e_shoff, header.e_shnum, header.e_shentsize);
+        if (sectionsEnd > size)
+            return cutShort (sectionsEnd);
+    }
+    std::vector<Segment> segments (header.e_phnum);
+    if (!readAt (segments.data(), segments.size() * sizeof (Segment), header.e_phoff))
+        return "it cannot be read: " + juce::String (std::strerror (errno));
+    for (const auto& s : segments)
+    {
+        const auto segmentEnd = end (s.p_offset, 1, s.p_filesz);
+        if (s.p_filesz > 0 && segmentEnd > size)
+            return cutShort (segmentEnd);
+    }
+    return {};
+}
+
 juce::String sizeText (size_t bytes)
 {
     return bytes % (1u << 20) == 0 ? juce::String (bytes >> 20) + " MB" : juce::String (bytes) + " bytes";
@@ -83,6 +160,13 @@ bool HostSystem::sameFile (const juce::File& a, const juce::File& b)
     if (stat (a.getFullPathName().toRawUTF8(), &sa) != 0 || stat (b.getFullPathName().toRawUTF8(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::unique_ptr<juce::InputStream> HostSystem::streamOver (int fd, juce::int64 size)
+{
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<RegularFileStream> (fd, size);
 }
 
 std::unique_ptr<juce::InputStream> HostSystem::openRegularFile (const juce::File& file, juce::String& why)
@@ -152,6 +236,12 @@ bool HostSystem::readRegularFile (const juce::File& file, size_t maxBytes, juce:
 
 juce::File HostSystem::executableFolder()
 {
+    // JUCE works it out from argv[0] against the working folder, which
+    // misses for a program found through PATH or started through a link.
+    char path[PATH_MAX + 1] = {};
+    const auto n = ::readlink ("/proc/self/exe", path, PATH_MAX);
+    if (n > 0 && path[0] == '/')
+        return juce::File (juce::String::fromUTF8 (path, static_cast<int> (n))).getParentDirectory();
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 }
 
@@ -208,6 +298,12 @@ void* HostSystem::loadSymbol (const juce::File& library, const juce::String& sym
     }
     else
     {
+        if (const auto problem = libraryProblem (fd, static_cast<juce::int64> (info.st_size)); problem.isNotEmpty())
+        {
+            ::close (fd);
+            error = "cannot load " + library.getFullPathName() + ": " + problem;
+            return nullptr;
+        }
         const auto viaDescriptor = "/proc/self/fd/" + juce::String (fd);
         const bool haveProc = ::access (viaDescriptor.toRawUTF8(), F_OK) == 0;
         // RTLD_LOCAL: each component keeps its symbols to itself. RTLD_NODELETE:

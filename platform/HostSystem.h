@@ -14,7 +14,9 @@ bool stderrIsTerminal();
     links and different spellings included). */
 bool sameFile (const juce::File& a, const juce::File& b);
 
-/** The folder of the running executable. */
+/** The folder of the running executable, as the system knows it
+    (/proc/self/exe): the real one, however it was started (through PATH,
+    a symbolic link or from another folder). */
 juce::File executableFolder();
 
 /** Name of this platform's folder inside a component bundle's Contents,
@@ -36,6 +38,10 @@ std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, juce
     -1 with `why` set on failure. */
 int openRegularDescriptor (const juce::File& file, struct stat& info, juce::String& why);
 
+/** A stream over an open regular file of `size` bytes, owning the
+    descriptor (closed with the stream); null for a negative descriptor. */
+std::unique_ptr<juce::InputStream> streamOver (int fd, juce::int64 size);
+
 /** The whole of a regular file of at most maxBytes (opened as above); false
     with `why` set when it cannot be had or is larger ("is larger than
     16 MB"). */
@@ -44,6 +50,8 @@ bool readRegularFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock
 /** Loads a shared library for good (it is never unloaded: its threads and
     statics live until the process ends) and returns the address of `symbol`
     when the library itself defines it, or null with `error` set. Only a
-    regular file is loaded (checked without blocking first). */
+    regular file is loaded (checked without blocking first), and only a
+    whole shared library for this system: one cut short (an interrupted
+    copy) would end the process inside the loader. */
 void* loadSymbol (const juce::File& library, const juce::String& symbol, juce::String& error);
 } // namespace HostSystem

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -218,6 +219,12 @@ juce::String PropertyList::toXml (const juce::var& root)
 
 juce::var PropertyList::parse (const void* data, size_t size)
 {
+    // A UTF-8 byte order mark, as some editors save one, is no content.
+    if (data != nullptr && size >= 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
+    {
+        data = static_cast<const char*> (data) + 3;
+        size -= 3;
+    }
     if (data == nullptr || size > maxBytes || !XmlCheck::readable (data, size, { maxElements, maxDepth, true }))
         return {};
 

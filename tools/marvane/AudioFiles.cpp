@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -264,7 +265,9 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
     PcmLayout layout;
     bool haveFormat = false, haveData = false;
     uint64_t dataSize = 0, ds64DataSize = 0;
-    int tag = 0, bits = 0, blockAlign = 0;
+    int tag = 0, bits = 0, blockAlign = 0, validBits = 0;
+    bool ds64Empty = false;
+    uint8_t subFormat[16] = {};
 
     bool haveDs64 = false;
     walkChunks (in,
@@ -278,6 +281,7 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
                     {
                         haveDs64 = true;
                         ds64DataSize = le64 (b + 8);
+                        ds64Empty = le64 (b) == 0 && ds64DataSize == 0 && le64 (b + 16) == 0;
                     }
                     else if (is (id, "fmt ") && !haveFormat)
                     {
@@ -290,8 +294,15 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
                         layout.rate = le32 (b + 4);
                         blockAlign = static_cast<int> (le16 (b + 12));
                         bits = static_cast<int> (le16 (b + 14));
-                        if (tag == 0xfffe && n >= 26) // WAVE_FORMAT_EXTENSIBLE: the sub-format's first two bytes
-                            tag = static_cast<int> (le16 (b + 24));
+                        if (tag == 0xfffe) // WAVE_FORMAT_EXTENSIBLE: valid bits and the sub-format's GUID
+                        {
+                            if (n < 40)
+                                unreadable (name,
+                                            "its WAV extensible format chunk is damaged (" + juce::String (n) +
+                                                " of 40 bytes)");
+                            validBits = static_cast<int> (le16 (b + 18));
+                            std::memcpy (subFormat, b + 24, 16);
+                        }
                     }
                     else if (is (id, "data") && !haveData)
                     {
@@ -304,6 +315,13 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
                                         "its " + idText (head) +
                                             " header has no usable ds64 chunk before the data (which gives its "
                                             "size as 0xFFFFFFFF)");
+                        // A streaming writer fills ds64 in when it finishes:
+                        // all zero, it never did, and the length is unknown.
+                        if (size == 0xffffffffu && rf64 && ds64Empty && total > payload)
+                            unreadable (name,
+                                        "its " + idText (head) +
+                                            " ds64 chunk gives no sizes (all zero: a recording that was never "
+                                            "finished)");
                         if (size == 0xffffffffu)
                             dataSize = rf64 ? ds64DataSize
                                             : static_cast<uint64_t> (std::max<juce::int64> (0, total - payload));
@@ -319,6 +337,36 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
     if (!haveData)
         unreadable (name, "its WAV header has no data chunk");
 
+    if (tag == 0xfffe)
+    {
+        // Only the PCM and IEEE float sub-formats: {0000000X-0000-0010-8000-00aa00389b71}.
+        static const uint8_t tail[12] = { 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+        const auto code = le32 (subFormat);
+        if ((code != 1 && code != 3) || std::memcmp (subFormat + 4, tail, 12) != 0)
+        {
+            char guid[48];
+            std::snprintf (guid,
+                           sizeof (guid),
+                           "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}",
+                           static_cast<unsigned> (code),
+                           static_cast<unsigned> (le16 (subFormat + 4)),
+                           static_cast<unsigned> (le16 (subFormat + 6)),
+                           subFormat[8],
+                           subFormat[9],
+                           subFormat[10],
+                           subFormat[11],
+                           subFormat[12],
+                           subFormat[13],
+                           subFormat[14],
+                           subFormat[15]);
+            unreadable (name, "unsupported WAV sub-format " + juce::String (guid) + " (PCM and IEEE float are read)");
+        }
+        if (validBits > bits)
+            unreadable (name,
+                        "its WAV header gives " + juce::String (validBits) + " valid bits in " + juce::String (bits) +
+                            "-bit samples");
+        tag = static_cast<int> (code);
+    }
     if (tag == 3 && bits == 64)
         unreadable (name,
                     "64-bit floating-point samples are not supported (32-bit float and 8- to 32-bit integer are)");
@@ -502,6 +550,7 @@ private:
     bool haveInfo = false;
     bool counting = false; // counting frames, for a stream whose header does not say
     bool finished = false;
+    bool checksumFailed = false; // the decoder's complaint is a whole frame's checksum
     unsigned bitsPerSample = 0;
     int maxBlock = 0;
     juce::String problem;        // the decoder's own complaint
@@ -531,6 +580,8 @@ private:
             // Bad bytes followed by the end: a frame cut off by the end of
             // the file looks like that, and the missing rest is what matters.
             const auto state = FLAC__stream_decoder_get_state (decoder);
+            if (state == FLAC__STREAM_DECODER_END_OF_STREAM && checksumFailed)
+                damaged (problem); // a whole frame that fails its check: damaged, not cut
             if (state == FLAC__STREAM_DECODER_END_OF_STREAM)
                 endsEarly (name, delivered, frames);
             if (!ok || state > FLAC__STREAM_DECODER_END_OF_STREAM)
@@ -630,6 +681,7 @@ private:
         {
             case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
                 me.problem = "a frame fails its checksum";
+                me.checksumFailed = true;
                 break;
             case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
                 me.problem = "a frame header is damaged";
@@ -664,7 +716,22 @@ std::unique_ptr<AudioFiles::Input> AudioFiles::Input::open (std::unique_ptr<juce
     const bool riff =
         got == 12 && (is (head, "RIFF") || is (head, "RF64") || is (head, "BW64")) && is (head + 8, "WAVE");
     const bool aiff = got == 12 && is (head, "FORM") && (is (head + 8, "AIFF") || is (head + 8, "AIFC"));
-    const bool flac = got >= 4 && is (head, "fLaC");
+    bool flac = got >= 4 && is (head, "fLaC");
+    if (got >= 10 && std::memcmp (head, "ID3", 3) == 0)
+    {
+        // An ID3v2 tag in front (taggers put one there): a FLAC stream may
+        // follow it, which the FLAC decoder steps over by itself.
+        if ((head[6] | head[7] | head[8] | head[9]) & 0x80u)
+            unreadable (name, "its ID3 tag is damaged");
+        const juce::int64 tagEnd = 10 + ((juce::int64 { head[6] } << 21) | (head[7] << 14) | (head[8] << 7) | head[9]) +
+                                   ((head[5] & 0x10u) != 0 ? 10 : 0);
+        uint8_t after[4] = {};
+        if (tagEnd + 4 > stream->getTotalLength())
+            unreadable (name, "its ID3 tag runs past the end of the file");
+        if (!stream->setPosition (tagEnd) || stream->read (after, 4) != 4 || !is (after, "fLaC"))
+            unreadable (name, "an ID3 tag with no FLAC stream after it (WAV, AIFF and FLAC files are read)");
+        flac = true;
+    }
 
     if (riff)
         return openWav (std::move (stream), name, head);

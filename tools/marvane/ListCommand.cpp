@@ -11,14 +11,12 @@ int Commands::list (const juce::StringArray& args)
         throw UsageError ("list takes no arguments");
 
     const auto folders = PluginLocator::folders (line.value ("plugins"));
-    const auto bundles = PluginLocator::all (folders);
+    juce::StringArray shadowed;
+    const auto bundles = PluginLocator::all (folders, &shadowed);
     if (bundles.empty())
-    {
-        juce::StringArray paths;
-        for (const auto& f : folders)
-            paths.add (f.getFullPathName());
-        throw CommandError ("no plug-ins found in " + paths.joinIntoString (", "));
-    }
+        throw CommandError (PluginLocator::nothingFound (folders));
+    for (const auto& line : shadowed)
+        TerminalText::printError ("warning: " + line);
 
     // Widths count characters as printed, escapes included.
     const auto shown = [] (const juce::String& t) { return juce::String::fromUTF8 (TerminalText::escape (t).c_str()); };

@@ -2,7 +2,9 @@
 
 #include "CommandError.h"
 #include "Commands.h"
+#include "StopSignals.h"
 #include "TerminalText.h"
+#include "UnitSetup.h"
 #include "core/XmlCheck.h"
 
 #include <cstring>
@@ -45,8 +47,10 @@ int run (juce::StringArray args)
 {
     if (args.isEmpty())
     {
-        for (const auto& line : juce::StringArray::fromLines (Commands::usage().trimEnd()))
-            std::fputs ((TerminalText::escape (line) + "\n").c_str(), stderr);
+        // A reminder, not the whole help as an error.
+        std::fputs ("usage: marvane COMMAND ... (list, info, render, state save, state show, snapshot)\n"
+                    "see: marvane --help\n",
+                    stderr);
         return 2;
     }
     const auto command = args[0];
@@ -63,7 +67,9 @@ int run (juce::StringArray args)
     {
         const auto topic = helpCommand ? args[0] : command;
         const auto sub = helpCommand ? args[1] : args[0];
-        const auto text = topic.isEmpty() ? Commands::usage() : Commands::help (topic, sub);
+        // "--help --version" and the like: the help, whatever follows.
+        const auto text = topic.isEmpty() || (helpCommand && topic.startsWith ("-")) ? Commands::usage()
+                                                                                      : Commands::help (topic, sub);
         if (!text)
             throw UsageError ("unknown command '" + topic + "' (see: marvane --help)");
         for (const auto& line : juce::StringArray::fromLines (text->trimEnd()))
@@ -71,6 +77,8 @@ int run (juce::StringArray args)
         return 0;
     }
 
+    UnitSetup::setCommandName (command == "state" && (args[0] == "save" || args[0] == "show") ? "state " + args[0]
+                                                                                               : command);
     if (command == "list")
         return Commands::list (args);
     if (command == "info")
@@ -87,6 +95,8 @@ int run (juce::StringArray args)
 
 int main (int argc, char** argv)
 {
+    // Before anything else, while this is the only thread.
+    StopSignals::install();
     keepOpen (STDIN_FILENO);
     keepOpen (STDERR_FILENO);
     if (!keepOpen (STDOUT_FILENO))

@@ -3,59 +3,21 @@
 #include "AudioFiles.h"
 #include "CommandError.h"
 #include "PngFile.h"
+#include "StopSignals.h"
 #include "UnitSetup.h"
 #include "platform/HostSystem.h"
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-//==============================================================================
-// What the signal handler removes: a path prepared before the file is made,
-// armed while the file may exist.
-char pendingPath[PATH_MAX + 1] = {};
-volatile std::sig_atomic_t pendingArmed = 0;
-
-extern "C" void leaveOnSignal (int signalNumber)
-{
-    if (pendingArmed != 0)
-        ::unlink (pendingPath);
-    ::_exit (128 + signalNumber);
-}
-
-void catchSignals()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-
-    // A file grown past `ulimit -f` is then a failed write with a reason,
-    // not the end of the process with the temporary file left behind.
-    std::signal (SIGXFSZ, SIG_IGN);
-
-    for (const int s : { SIGINT, SIGTERM, SIGHUP })
-    {
-        struct sigaction previous
-        {
-        };
-        if (::sigaction (s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue; // started with it ignored (nohup): keep it so
-        struct sigaction action
-        {
-        };
-        action.sa_handler = leaveOnSignal;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (s, &action, nullptr);
-    }
-}
-
 juce::String reason (int error) { return juce::String (std::strerror (error)); }
 
 //==============================================================================
@@ -130,8 +92,6 @@ public:
         return error;
     }
 
-    int failure() const { return error; }
-
 private:
     static constexpr size_t capacity = 1 << 16;
     int fd;
@@ -141,34 +101,79 @@ private:
     int error = 0;
 };
 
-/** The file a path finally names: symbolic links followed, even to a file
-    that does not exist yet (at most 40 of them, as the system allows). */
-juce::File finalTarget (const juce::File& file)
+//==============================================================================
+/** Where a path finally leads, as the system resolves it. */
+struct Resolved
 {
-    auto current = file;
-    for (int hop = 0; hop < 40; ++hop)
+    std::string folder; ///< real path of the folder
+    std::string name;   ///< the name in it (may not exist yet)
+    int error = 0;      ///< errno when it cannot be had
+    std::string at;     ///< the path the error concerns
+};
+
+std::string joined (const std::string& folder, const std::string& name)
+{
+    return (folder == "/" ? std::string() : folder) + "/" + name;
+}
+
+/** Follows the links as the system does: each folder part by realpath (so
+    "link/.." is the folder above the link's target, not the link's own
+    folder) and the last part link by link, up to the system's 40, to a
+    file that may not exist yet. */
+Resolved resolve (const std::string& absolute)
+{
+    std::string current = absolute;
+    for (int hop = 0; hop <= 40; ++hop)
     {
+        const auto slash = current.find_last_of ('/');
+        const auto folderText = slash == 0 ? std::string ("/") : current.substr (0, slash);
+        const auto base = current.substr (slash + 1);
+        Resolved r;
+        if (base.empty() || base == "." || base == "..")
+        {
+            r.error = EISDIR;
+            r.at = current;
+            return r;
+        }
+        char real[PATH_MAX];
+        if (::realpath (folderText.c_str(), real) == nullptr)
+        {
+            r.error = errno;
+            r.at = current;
+            return r;
+        }
+        r.folder = real;
+        r.name = base;
+        const auto full = joined (r.folder, base);
         struct stat info
         {
         };
-        if (::lstat (current.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISLNK (info.st_mode))
-            return current;
+        if (::lstat (full.c_str(), &info) != 0)
+        {
+            if (errno != ENOENT)
+            {
+                r.error = errno;
+                r.at = full;
+            }
+            return r; // nothing there yet
+        }
+        if (!S_ISLNK (info.st_mode))
+            return r;
         char link[PATH_MAX + 1] = {};
-        const auto n = ::readlink (current.getFullPathName().toRawUTF8(), link, PATH_MAX);
+        const auto n = ::readlink (full.c_str(), link, PATH_MAX);
         if (n <= 0)
-            return current;
-        current = current.getParentDirectory().getChildFile (juce::String::fromUTF8 (link, static_cast<int> (n)));
+        {
+            r.error = n < 0 ? errno : ENOENT;
+            r.at = full;
+            return r;
+        }
+        const std::string text (link, static_cast<size_t> (n));
+        current = text[0] == '/' ? text : joined (r.folder, text);
     }
-    return current;
-}
-
-/** Whether a file exists at the path (without following a last link). */
-bool present (const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    Resolved loop;
+    loop.error = ELOOP;
+    loop.at = absolute;
+    return loop;
 }
 
 juce::String kindText (OwnFile kind)
@@ -203,20 +208,41 @@ juce::String wantedText (OwnFile kind)
     return "this";
 }
 
+/** The permission bits new files get: the umask, read without changing it. */
+mode_t currentUmask()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    for (const auto& line : juce::StringArray::fromLines (status))
+        if (line.startsWith ("Umask:"))
+        {
+            const auto octal = line.fromFirstOccurrenceOf (":", false, false).trim();
+            if (octal.isEmpty() || !octal.containsOnly ("01234567"))
+                break;
+            mode_t mask = 0;
+            for (int i = 0; i < octal.length(); ++i)
+                mask = static_cast<mode_t> ((mask << 3) | static_cast<mode_t> (octal[i] - '0'));
+            return mask & 0777;
+        }
+    const auto mask = ::umask (022); // only the first thread runs this early
+    ::umask (mask);
+    return mask;
+}
+
 /** The temporary file while it exists: removed unless kept on purpose. */
 struct Pending
 {
-    juce::String path;
+    int folder = -1;
+    juce::String name;
     int fd = -1;
     bool keep = false;
 
     ~Pending()
     {
+        if (name.isNotEmpty() && !keep)
+            ::unlinkat (folder, name.toRawUTF8(), 0);
+        StopSignals::forget();
         if (fd >= 0)
             ::close (fd);
-        if (path.isNotEmpty() && !keep)
-            ::unlink (path.toRawUTF8());
-        pendingArmed = 0;
     }
 };
 } // namespace
@@ -245,47 +271,110 @@ juce::String OutputFile::temporaryName (const juce::String& targetName, int name
     return "." + name + suffix;
 }
 
-OutputFile::OutputFile (const juce::File& target, const juce::Array<juce::File>& inputs, bool forced, OwnFile k)
-    : file (target)
-    , force (forced)
-    , kind (k)
+bool OutputFile::isTemporaryName (const juce::String& candidate, const juce::String& targetName, int nameLimit)
 {
-    const auto path = target.getFullPathName();
-    for (const auto& input : inputs)
-        if (input == target || HostSystem::sameFile (input, target))
-            throw CommandError ("refusing to overwrite the input file " + path);
-    existed = present (finalTarget (file));
-    check (existed, false);
-    catchSignals();
+    if (!candidate.endsWith (".tmp") || candidate.length() < 14)
+        return false;
+    const auto serial = candidate.dropLastCharacters (4).getLastCharacters (8);
+    if (!serial.containsOnly ("0123456789abcdef") || serial.length() != 8)
+        return false;
+    return candidate == temporaryName (targetName, nameLimit, static_cast<juce::uint32> (serial.getHexValue64()));
 }
 
-OutputFile::~OutputFile() = default;
+OutputFile::OutputFile (const juce::File& given, const juce::Array<juce::File>& inputs, bool forced, OwnFile k)
+    : force (forced)
+    , kind (k)
+{
+    const auto absolute = given.getFullPathName().toStdString();
+
+    const auto where = resolve (absolute);
+    if (where.error != 0)
+    {
+        const auto at = juce::String::fromUTF8 (where.at.c_str());
+        const auto via = at == given.getFullPathName() ? juce::String() : " (where " + given.getFullPathName() + " leads)";
+        if (where.error == ENOENT || where.error == ENOTDIR)
+            throw CommandError ("the folder of " + at + via + " does not exist");
+        if (where.error == EISDIR)
+            throw CommandError (at + via + " is a folder");
+        throw CommandError (at + via + ": " + reason (where.error));
+    }
+    file = juce::File (juce::String::fromUTF8 (joined (where.folder, where.name).c_str()));
+    name = juce::String::fromUTF8 (where.name.c_str());
+
+    folder = ::open (where.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw CommandError ("cannot write " + file.getFullPathName() + ": " + reason (errno));
+
+    for (const auto& input : inputs)
+    {
+        struct stat info
+        {
+        };
+        if (::stat (input.getFullPathName().toRawUTF8(), &info) == 0)
+            inputIds.emplace_back (info.st_dev, info.st_ino);
+    }
+    struct stat info
+    {
+    };
+    existed = ::fstatat (folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    check (existed, false);
+    creationMask = currentUmask();
+}
+
+OutputFile::~OutputFile()
+{
+    if (folder >= 0)
+        ::close (folder);
+}
+
+int OutputFile::nameLimit() const
+{
+    const long limit = ::fpathconf (folder, _PC_NAME_MAX);
+    return limit > 0 ? static_cast<int> (std::min<long> (limit, NAME_MAX)) : NAME_MAX;
+}
 
 void OutputFile::check (bool existedBefore, bool atReplace) const
 {
     const auto path = file.getFullPathName();
-    const auto real = finalTarget (file);
     const juce::String kept = atReplace ? " and is kept" : "";
 
-    if (real.isDirectory())
-        throw CommandError (path + " is a folder");
-    if (!real.getParentDirectory().isDirectory())
-        throw CommandError ("the folder of " + path + " does not exist");
-    if (!present (real))
-        return;
-    if (atReplace && !existedBefore)
-        throw CommandError (path + " appeared while marvane worked" + kept);
-
-    juce::String why;
-    const auto stream = HostSystem::openRegularFile (real, why);
     struct stat info
     {
     };
-    if (stream == nullptr && ::stat (real.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode))
+    if (::fstatat (folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return; // nothing there
+    if (atReplace && !existedBefore)
+        throw CommandError (path + " appeared while marvane worked" + kept);
+    if (S_ISDIR (info.st_mode))
+        throw CommandError (path + " is a folder");
+    if (S_ISLNK (info.st_mode))
+        throw CommandError (path + " changed while marvane worked and is kept (it is now a symbolic link)");
+    if (!S_ISREG (info.st_mode))
         throw CommandError (path + " exists and is not a regular file" + kept + "; marvane replaces files only");
-    if (stream == nullptr && !force)
-        throw CommandError (path + " exists and " + why + kept + " (use --force to replace it)");
-    if (stream == nullptr || force)
+
+    const int fd = ::openat (folder, name.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    struct stat opened
+    {
+    };
+    if (fd >= 0 && ::fstat (fd, &opened) == 0)
+        info = opened;
+    for (const auto& id : inputIds)
+        if (id.first == info.st_dev && id.second == info.st_ino)
+        {
+            if (fd >= 0)
+                ::close (fd);
+            throw CommandError ("refusing to overwrite the input file " + path);
+        }
+    if (fd < 0 && !force)
+        throw CommandError (path + " exists and cannot be read: " + reason (openError) + kept +
+                            " (use --force to replace it)");
+    if (fd < 0)
+        return;
+    const auto stream = HostSystem::streamOver (fd, static_cast<juce::int64> (opened.st_size));
+    if (!S_ISREG (opened.st_mode))
+        throw CommandError (path + " exists and is not a regular file" + kept + "; marvane replaces files only");
+    if (force)
         return;
 
     const auto mark = markOf (*stream);
@@ -298,47 +387,116 @@ void OutputFile::check (bool existedBefore, bool atReplace) const
     throw CommandError (path + (mark == OwnFile::none ? " exists and " : " ") + what + " (use --force to replace it)");
 }
 
+void OutputFile::removeLeftovers() const
+{
+    // A temporary file of this target that no run holds locked was left by
+    // a run that was killed outright; one that still carries what marvane
+    // writes (or nothing) goes. A running writer holds its lock to the end.
+    const int limit = nameLimit();
+    const int listing = ::dup (folder);
+    DIR* d = listing >= 0 ? ::fdopendir (listing) : nullptr;
+    if (d == nullptr)
+    {
+        if (listing >= 0)
+            ::close (listing);
+        return;
+    }
+    ::rewinddir (d);
+    juce::StringArray names;
+    while (const auto* entry = ::readdir (d))
+    {
+        const auto candidate = juce::String::fromUTF8 (entry->d_name);
+        if (candidate.startsWithChar ('.') && isTemporaryName (candidate, name, limit))
+            names.add (candidate);
+    }
+    ::closedir (d);
+
+    for (const auto& candidate : names)
+    {
+        const int fd =
+            ::openat (folder, candidate.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info
+        {
+        };
+        struct stat named
+        {
+        };
+        bool stale = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() &&
+                     ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && info.st_size > 0)
+        {
+            const auto stream = HostSystem::streamOver (::dup (fd), static_cast<juce::int64> (info.st_size));
+            stale = stream != nullptr && markOf (*stream) == kind;
+        }
+        if (stale && ::fstatat (folder, candidate.toRawUTF8(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == info.st_dev && named.st_ino == info.st_ino)
+            ::unlinkat (folder, candidate.toRawUTF8(), 0);
+        ::close (fd);
+    }
+}
+
 void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeContent)
 {
     const auto path = file.getFullPathName();
-    const auto real = finalTarget (file);
-    const auto folder = real.getParentDirectory();
+    const auto folderPath = file.getParentDirectory().getFullPathName();
+    removeLeftovers();
 
-    long limit = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
-    if (limit <= 0)
-        limit = NAME_MAX;
-
+    const int limit = nameLimit();
     Pending temp;
+    temp.folder = folder;
     for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt)
     {
         const auto serial = static_cast<juce::uint32> (juce::Random::getSystemRandom().nextInt());
-        const auto candidate =
-            folder.getChildFile (temporaryName (real.getFileName(), static_cast<int> (limit), serial))
-                .getFullPathName();
-        if (candidate.getNumBytesAsUTF8() > PATH_MAX)
+        const auto candidate = temporaryName (name, limit, serial);
+        if (folderPath.getNumBytesAsUTF8() + 1 + candidate.getNumBytesAsUTF8() > PATH_MAX)
             throw CommandError ("cannot write " + path + ": " + reason (ENAMETOOLONG));
-        // The stop signals wait while the file is made, so the handler
-        // removes exactly the file this run made, never another's of the
-        // same name.
-        sigset_t stops, previous;
-        sigemptyset (&stops);
-        for (const int s : { SIGINT, SIGTERM, SIGHUP })
-            sigaddset (&stops, s);
-        ::sigprocmask (SIG_BLOCK, &stops, &previous);
-        std::strcpy (pendingPath, candidate.toRawUTF8());
-        temp.fd = ::open (pendingPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        const int error = errno;
-        if (temp.fd >= 0)
+
+        // Made, locked and named while no signal can end the run, so a
+        // signal removes exactly the file this run made, and another run
+        // never sees it unlocked. Readable by its owner only until the
+        // result is complete.
+        StopSignals::Hold hold;
+        int fd = ::openat (folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        bool named = false;
+        int error = 0;
+        if (fd >= 0)
         {
-            temp.path = candidate;
-            pendingArmed = 1;
+            ::flock (fd, LOCK_EX);
+            const auto viaProc = "/proc/self/fd/" + juce::String (fd);
+            if (::linkat (AT_FDCWD, viaProc.toRawUTF8(), folder, candidate.toRawUTF8(), AT_SYMLINK_FOLLOW) == 0)
+                named = true;
+            else
+            {
+                error = errno;
+                ::close (fd);
+                fd = -1;
+                if (error == EEXIST)
+                    continue;
+            }
         }
-        ::sigprocmask (SIG_SETMASK, &previous, nullptr);
-        if (temp.fd < 0 && error != EEXIST)
-            throw CommandError ("cannot write " + path + ": " + reason (error));
+        if (!named)
+        {
+            // No unnamed files here (or no /proc): a new name, made at once.
+            fd = ::openat (folder,
+                           candidate.toRawUTF8(),
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                           0600);
+            error = errno;
+            if (fd < 0 && error == EEXIST)
+                continue;
+            if (fd < 0)
+                throw CommandError ("cannot write " + path + ": " + reason (error));
+            ::flock (fd, LOCK_EX);
+        }
+        temp.fd = fd;
+        temp.name = candidate;
+        hold.remove ((folderPath + "/" + candidate).toStdString());
     }
     if (temp.fd < 0)
         throw CommandError ("cannot write " + path + ": no free temporary name in its folder");
+    const auto tempPath = folderPath + "/" + temp.name;
 
     int failure = 0;
     {
@@ -353,49 +511,53 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
 
     // The target once more, as it is now: a file that came or changed while
     // the result was made is the user's, and stays.
-    const auto leftIn = "; the result is in " + temp.path;
+    const auto leftIn = "; the result is in " + tempPath;
+    const auto keepResult = [&temp, &leftIn] (const juce::String& why)
+    {
+        temp.keep = true;
+        StopSignals::forget();
+        throw CommandError (why + leftIn);
+    };
     try
     {
         check (existed, true);
     }
     catch (const CommandError& e)
     {
-        temp.keep = true;
-        pendingArmed = 0;
-        throw CommandError (juce::String (e.what()) + leftIn);
+        keepResult (e.what());
     }
 
     struct stat old
     {
     };
-    if (::stat (real.getFullPathName().toRawUTF8(), &old) == 0)
+    if (::fstatat (folder, name.toRawUTF8(), &old, AT_SYMLINK_NOFOLLOW) == 0)
     {
-        // A replaced file keeps its permissions (and, where allowed, its owner).
-        if (::fchown (temp.fd, old.st_uid, old.st_gid) != 0)
+        // A replaced file keeps its permissions and, where allowed, its owner;
+        // never a set-ID bit, and no group's rights for a group it lost.
+        auto mode = old.st_mode & 0777;
+        struct stat mine
         {
-            // Not ours to give away; the permissions still follow.
-        }
-        ::fchmod (temp.fd, old.st_mode & 07777);
-        if (::rename (temp.path.toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
+        };
+        if (::fchown (temp.fd, old.st_uid, old.st_gid) != 0 && ::fstat (temp.fd, &mine) == 0 &&
+            mine.st_gid != old.st_gid)
+            mode &= ~static_cast<mode_t> (070);
+        ::fchmod (temp.fd, mode);
+        if (::renameat (folder, temp.name.toRawUTF8(), folder, name.toRawUTF8()) != 0)
             throw CommandError ("cannot replace " + path + ": " + reason (errno));
+        temp.name = {};
+        return;
     }
-    else
-    {
-        // Nothing there: put the result in place only if it still is so.
-        if (::link (temp.path.toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
-        {
-            const int error = errno;
-            if (error == EEXIST)
-            {
-                temp.keep = true;
-                pendingArmed = 0;
-                throw CommandError (path + " appeared while marvane worked and is kept" + leftIn);
-            }
-            // Some file systems have no hard links; a rename is the next best.
-            if (::rename (temp.path.toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
-                throw CommandError ("cannot write " + path + ": " + reason (errno));
-        }
-    }
-    temp.path = {}; // in place (a link left behind by link() goes below)
-    ::unlink (pendingPath);
+
+    ::fchmod (temp.fd, 0666 & ~creationMask);
+    // Nothing there: put the result in place only if it still is so (the
+    // temporary name then goes with `temp`).
+    if (::linkat (folder, temp.name.toRawUTF8(), folder, name.toRawUTF8(), 0) == 0)
+        return;
+    const int error = errno;
+    if (error == EEXIST)
+        keepResult (path + " appeared while marvane worked and is kept");
+    // Some file systems have no hard links; a rename is the next best.
+    if (::renameat (folder, temp.name.toRawUTF8(), folder, name.toRawUTF8()) != 0)
+        throw CommandError ("cannot write " + path + ": " + reason (errno));
+    temp.name = {};
 }

@@ -4,6 +4,7 @@
 #include "TerminalText.h"
 #include "platform/HostSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -57,7 +58,7 @@ juce::Array<juce::File> PluginLocator::folders (const juce::String& pluginsOptio
     return result;
 }
 
-std::vector<ComponentBundle> PluginLocator::all (const juce::Array<juce::File>& folders)
+std::vector<ComponentBundle> PluginLocator::all (const juce::Array<juce::File>& folders, juce::StringArray* shadowed)
 {
     // A broken bundle beside the one asked for is no reason to stop: say so
     // once per run and go on with the others.
@@ -73,15 +74,45 @@ std::vector<ComponentBundle> PluginLocator::all (const juce::Array<juce::File>& 
                 warned.add (why);
                 TerminalText::printError ("warning: skipping " + why);
             }
+
+        // Of two bundles with one name, the one named after it comes first.
+        const auto namedAfter = [] (const ComponentBundle& b)
+        { return b.folder.getFileNameWithoutExtension().equalsIgnoreCase (b.name); };
+        std::stable_sort (bundles.begin(),
+                          bundles.end(),
+                          [&namedAfter] (const ComponentBundle& a, const ComponentBundle& b)
+                          {
+                              const int byName = a.name.compareIgnoreCase (b.name);
+                              if (byName != 0)
+                                  return byName < 0;
+                              if (namedAfter (a) != namedAfter (b))
+                                  return namedAfter (a);
+                              return a.folder.getFileName() < b.folder.getFileName();
+                          });
         for (auto& bundle : bundles)
         {
-            const bool known = std::any_of (
+            const auto known = std::find_if (
                 found.begin(), found.end(), [&] (const auto& b) { return b.name.equalsIgnoreCase (bundle.name); });
-            if (!known)
+            if (known == found.end())
                 found.push_back (std::move (bundle));
+            else if (shadowed != nullptr)
+                shadowed->add (bundle.folder.getFullPathName() + " also answers to '" + bundle.name + "'; " +
+                               known->folder.getFullPathName() + " is the one used");
         }
     }
     return found;
+}
+
+juce::String PluginLocator::nothingFound (const juce::Array<juce::File>& folders)
+{
+    juce::StringArray paths;
+    for (const auto& f : folders)
+    {
+        const auto why = unreadable (f);
+        paths.add (f.getFullPathName() + (why.isEmpty() ? juce::String() : " (which " + why + ")"));
+    }
+    return "no plug-ins found in " + paths.joinIntoString (", ") +
+           "; put the .component bundles there, or name their folder with --plugins DIR or MARVANE_PLUGIN_PATH";
 }
 
 ComponentBundle PluginLocator::find (const juce::String& plugin, const juce::Array<juce::File>& folders)
@@ -98,14 +129,17 @@ ComponentBundle PluginLocator::find (const juce::String& plugin, const juce::Arr
         throw CommandError (error);
     }
 
-    // A bundle asked for by its folder's name that cannot be used: say why,
-    // rather than that there is no such plug-in.
+    // A bundle asked for by its folder's name is that bundle, and one that
+    // cannot be used says why, rather than that there is no such plug-in.
     for (const auto& folder : folders)
     {
         const auto named = folder.getChildFile (plugin.trim() + ".component");
+        if (plugin.trim().isEmpty() || !named.isDirectory())
+            continue;
         juce::String error;
-        if (plugin.trim().isNotEmpty() && named.isDirectory() && !ComponentBundle::read (named, error))
-            throw CommandError (error);
+        if (auto bundle = ComponentBundle::read (named, error))
+            return *bundle;
+        throw CommandError (error);
     }
 
     const auto bundles = all (folders);
@@ -118,14 +152,6 @@ ComponentBundle PluginLocator::find (const juce::String& plugin, const juce::Arr
     for (const auto& b : bundles)
         names.add (b.name);
     if (names.isEmpty())
-    {
-        juce::StringArray paths;
-        for (const auto& f : folders)
-        {
-            const auto why = unreadable (f);
-            paths.add (f.getFullPathName() + (why.isEmpty() ? juce::String() : " (which " + why + ")"));
-        }
-        throw CommandError ("unknown plug-in '" + plugin + "': no plug-ins found in " + paths.joinIntoString (", "));
-    }
+        throw CommandError ("unknown plug-in '" + plugin + "': " + nothingFound (folders));
     throw CommandError ("unknown plug-in '" + plugin + "' (known: " + names.joinIntoString (", ") + ")");
 }

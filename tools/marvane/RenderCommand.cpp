@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -120,7 +119,7 @@ int Commands::render (const juce::StringArray& args)
     if (haveInput)
     {
         input = AudioFiles::Input::open (inputs[0]);
-        if (rateOption && *rateOption != input->sampleRate())
+        if (rateOption && *rateOption != std::round (input->sampleRate()))
             throw UsageError ("--rate applies to the demo phrase only; " + line.positional[1] + " is at " +
                               TerminalText::hertz (input->sampleRate()));
         if (!mono && input->numChannels() > 2)
@@ -131,7 +130,13 @@ int Commands::render (const juce::StringArray& args)
     {
         input = std::make_unique<PhraseInput> (static_cast<double> (rateOption.value_or (48000)), mono ? 1 : 2);
     }
-    const double sampleRate = input->sampleRate();
+    // A WAV file holds its rate in whole hertz: a rate between two (AIFF
+    // holds any) is rendered at the nearest, and said so.
+    const double sampleRate = std::round (input->sampleRate());
+    if (sampleRate != input->sampleRate())
+        TerminalText::printError ("note: " + line.positional[1] + "'s sample rate, " +
+                                  juce::String (input->sampleRate(), 1) + " Hz, is rendered as " +
+                                  TerminalText::hertz (sampleRate) + " (a WAV file holds whole hertz)");
     const int channels = mono ? 1 : input->numChannels();
 
     auto plugin = UnitSetup::open (line.positional[0], line);
@@ -179,8 +184,9 @@ int Commands::render (const juce::StringArray& args)
             return true; // the writer completes the header as it goes
         });
 
-    std::cout << "wrote " << out.getFullPathName() << " (" << channels << (channels == 1 ? " channel, " : " channels, ")
-              << UnitSetup::plain (static_cast<float> (static_cast<double> (feed.numFrames()) / sampleRate)) << " s at "
-              << TerminalText::hertz (sampleRate) << ")\n";
+    TerminalText::printLine ("wrote " + output.target().getFullPathName() + " (" + juce::String (channels) +
+                             (channels == 1 ? " channel, " : " channels, ") +
+                             UnitSetup::plain (static_cast<float> (static_cast<double> (feed.numFrames()) / sampleRate)) +
+                             " s at " + TerminalText::hertz (sampleRate) + ")");
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "TerminalText.h"
 #include "UnitSetup.h"
 
-#include <iostream>
 
 namespace
 {
@@ -71,7 +70,12 @@ int Commands::snapshot (const juce::StringArray& args)
     if (stage && api.editorShowPage (unit.handle(), *stage) != MV_OK)
         throw CommandError (plugin.bundle.name + "'s editor has no stage " + juce::String (*stage));
     if (feedSeconds > 0.0)
+    {
+        TerminalText::printError ("feeding " + plugin.bundle.name + " " +
+                                  UnitSetup::plain (static_cast<float> (feedSeconds)) +
+                                  " s of the demo phrase in real time (it takes that long)");
         feed (plugin, feedSeconds);
+    }
     unit.idle (40); // one panel timer tick, so meters show the last blocks
 
     std::vector<uint8_t> rgba (static_cast<size_t> (w) * static_cast<size_t> (h) * 4);
@@ -81,6 +85,7 @@ int Commands::snapshot (const juce::StringArray& args)
     api.editorClose (unit.handle());
 
     output.write ([&] (juce::OutputStream& stream) { return PngFile::write (stream, rgba.data(), w, h); });
-    std::cout << "wrote " << out.getFullPathName() << " (" << w << " x " << h << ")\n";
+    TerminalText::printLine ("wrote " + output.target().getFullPathName() + " (" + juce::String (w) + " x " +
+                             juce::String (h) + ")");
     return 0;
 }

@@ -48,7 +48,7 @@ int save (const CommandLine& line)
         throw CommandError (plugin.bundle.name + " gave no state");
 
     output.write ([&] (juce::OutputStream& stream) { return stream.write (data.getData(), data.getSize()); });
-    std::cout << "wrote " << file.getFullPathName() << " (state of " << plugin.bundle.name << ")\n";
+    TerminalText::printLine ("wrote " + output.target().getFullPathName() + " (state of " + plugin.bundle.name + ")");
     return 0;
 }
 

@@ -29,8 +29,30 @@ juce::File UnitSetup::argumentFile (const juce::String& path, const juce::String
 {
     if (path.isEmpty())
         throw UsageError (role + " is an empty file name");
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    // Made absolute, "." parts and doubled slashes dropped, and nothing else:
+    // ".." after a symbolic link is the system's to resolve (it leads above
+    // the link's target, not back to the link's folder), so it stays.
+    juce::StringArray parts;
+    parts.addTokens (path.startsWithChar ('/') ? path
+                                               : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path,
+                     "/",
+                     {});
+    parts.removeEmptyStrings (false);
+    parts.removeString (".");
+    const auto trailing = path.endsWithChar ('/') || path.endsWith ("/.") || path == "." ? "/" : "";
+    return juce::File::createFileWithoutCheckingPath ("/" + parts.joinIntoString ("/") + trailing);
 }
+
+namespace
+{
+juce::String& commandName()
+{
+    static juce::String name;
+    return name;
+}
+} // namespace
+
+void UnitSetup::setCommandName (const juce::String& name) { commandName() = name; }
 
 CommandLine UnitSetup::parse (const juce::StringArray& args, const CommandLine::Grammar& grammar)
 {
@@ -47,7 +69,8 @@ CommandLine UnitSetup::parse (const juce::StringArray& args, const CommandLine::
         }
     for (const auto& word : line.positional)
         if (word.startsWith ("-") && word.length() > 1 && !args.contains ("--"))
-            throw UsageError ("unknown option " + word + " (options are spelt --name; see: marvane help)");
+            throw UsageError ("unknown option " + word + " (options are spelt --name; see: marvane " +
+                              (commandName().isEmpty() ? juce::String ("help") : commandName() + " --help") + ")");
     return line;
 }
 

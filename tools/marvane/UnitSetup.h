@@ -44,10 +44,15 @@ juce::String ownerName (const juce::var& dict, const std::vector<ComponentBundle
 /** Plain numbers as people write them: up to six significant digits. */
 juce::String plain (float value);
 
-/** A file named on the command line, relative to the working folder; an
-    empty name is refused (it would name the folder itself), `role` saying
-    which argument it was ("IN", "--state"). */
+/** A file named on the command line, relative to the working folder, its
+    path kept as the system will resolve it (".." included); an empty name is
+    refused (it would name the folder itself), `role` saying which argument
+    it was ("IN", "--state"). */
 juce::File argumentFile (const juce::String& path, const juce::String& role);
+
+/** The command being run ("render", "state save"), for the help a usage
+    error points to. */
+void setCommandName (const juce::String& name);
 
 /** A command line with the setup options, parsed, each --set checked to be
     id=value before anything else is read from it (a value given as a

@@ -170,6 +170,27 @@ TEST_F (CommandOutput, EveryCommandHasHelpAndMarvaneItsVersion)
     const auto unknown = runSplit ({ "frobnicate", "--help" });
     EXPECT_EQ (unknown.exitCode, 2);
     EXPECT_EQ (unknown.errLines().size(), 1) << unknown.err;
+
+    // Help wins over anything after it.
+    const auto both = runSplit ({ "--help", "--version" });
+    EXPECT_EQ (both.exitCode, 0) << both.err;
+    EXPECT_TRUE (both.out.startsWith ("usage: marvane COMMAND ...")) << both.out;
+
+    // No command at all: a short reminder, not the whole help as an error.
+    const auto nothing = runSplit ({}, {}, {});
+    EXPECT_EQ (nothing.exitCode, 2);
+    EXPECT_EQ (nothing.out, "");
+    EXPECT_LE (nothing.errLines().size(), 3) << nothing.err;
+    EXPECT_TRUE (nothing.err.contains ("marvane --help")) << nothing.err;
+}
+
+// A snapshot fed in real time says so before it takes that long.
+TEST_F (CommandOutput, AFeedSaysItRunsInRealTime)
+{
+    const auto r = runSplit ({ "snapshot", "Marvane Test", "shot.png", "--feed", "0.5" }, {}, MARVANE_TEST_PLUGIN_DIR);
+    EXPECT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_TRUE (r.err.contains ("feeding Marvane Test 0.5 s of the demo phrase in real time")) << r.err;
+    EXPECT_EQ (r.errLines().size(), 1) << r.err;
 }
 
 TEST_F (CommandOutput, TextFromOutsideReachesTheTerminalEscaped)
@@ -221,6 +242,16 @@ TEST_F (CommandOutput, TextFromOutsideReachesTheTerminalEscaped)
           1,
           "unknown parameter 'nothing' of Evil\\x1b",
           {} },
+        // Success lines too: the file's name and the bundle's.
+        { { "render", "Tamsel FX", "o\x1b]0;x\x07\nmarvane: error.wav", "--tail", "0" },
+          0,
+          "o\\x1b]0;x\\x07\\x0amarvane: error.wav (" },
+        { { "state", "save", "Tamsel FX", "s\x1b[31m\r.plist" }, 0, "s\\x1b[31m\\x0d.plist (state of Tamsel FX)" },
+        { { "state", "save", bundle.getFullPathName(), "e.plist" },
+          0,
+          "e.plist (state of Evil\\x1b[2J\\x07\\x0d\\x0aTest)",
+          {} },
+        { { "snapshot", bundle.getFullPathName(), "shot\x07\n.png" }, 0, "shot\\x07\\x0a.png (", {} },
     };
     for (const auto& c : cases)
     {

@@ -5,10 +5,13 @@
 
 #include "HostRun.h"
 #include "OutputFile.h"
+#include "AudioFiles.h"
 #include "TestAudio.h"
 #include "platform/PropertyList.h"
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,8 +135,11 @@ public:
                 ::_exit (127);
             ::dup2 (fd, 1);
             ::dup2 (fd, 2);
-            for (const int s : { SIGINT, SIGTERM, SIGHUP })
+            for (const int s : { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2 })
                 ::signal (s, SIG_DFL);
+            sigset_t none;
+            sigemptyset (&none);
+            ::sigprocmask (SIG_SETMASK, &none, nullptr);
             ::execv (argv[0], argv.data());
             ::_exit (127);
         }
@@ -149,6 +155,7 @@ public:
     }
 
     void signal (int s) const { ::kill (pid, s); }
+    pid_t id() const { return pid; }
 
     /** The exit status, or 128 + the signal that ended it. */
     int finish()
@@ -163,6 +170,15 @@ public:
 private:
     pid_t pid = -1;
 };
+
+/** The hidden temporary files in the folder. */
+juce::Array<juce::File> temporaryFiles (const juce::File& folder)
+{
+    juce::Array<juce::File> found;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*.tmp", juce::File::findFiles))
+        found.add (entry.getFile());
+    return found;
+}
 
 /** Waits (at most `seconds`) until a hidden temporary file shows in the folder. */
 bool temporaryFileShows (const juce::File& folder, double seconds)
@@ -550,5 +566,471 @@ TEST_F (FileSafety, StoppedBySignalsItLeavesNothingBehind)
         EXPECT_EQ (job.finish(), 128 + c.signal) << log.getFile().loadFileAsString();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - sent, 5000.0);
         EXPECT_TRUE (listing().isEmpty()) << listing().joinIntoString (", ");
+    }
+}
+
+namespace
+{
+void link (const char* target, const juce::File& at)
+{
+    ASSERT_EQ (::symlink (target, at.getFullPathName().toRawUTF8()), 0) << at.getFullPathName();
+}
+
+juce::String realPath (const juce::File& f)
+{
+    char resolved[PATH_MAX];
+    return ::realpath (f.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String::fromUTF8 (resolved)
+                                                                            : juce::String();
+}
+
+unsigned modeOf (const juce::File& f)
+{
+    struct stat info
+    {
+    };
+    return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777u : 0u;
+}
+
+/** The signals each thread of the process blocks, but the thread that
+    waits for them ("marvane signals"), which has them open while it waits. */
+std::vector<uint64_t> blockedByEachThread (pid_t pid)
+{
+    std::vector<uint64_t> masks;
+    const juce::File tasks ("/proc/" + juce::String (pid) + "/task");
+    for (const auto& entry : juce::RangedDirectoryIterator (tasks, false, "*", juce::File::findDirectories))
+    {
+        if (entry.getFile().getChildFile ("comm").loadFileAsString().trim() == "marvane signals")
+            continue;
+        for (const auto& line : juce::StringArray::fromLines (entry.getFile().getChildFile ("status").loadFileAsString()))
+            if (line.startsWith ("SigBlk:"))
+                masks.push_back (std::strtoull (line.fromFirstOccurrenceOf (":", false, false).trim().toRawUTF8(),
+                                                nullptr,
+                                                16));
+    }
+    return masks;
+}
+
+uint64_t bit (int signal) { return uint64_t { 1 } << (signal - 1); }
+} // namespace
+
+// OUT is where the system says it is: every link on its way is followed as
+// the system follows it ("sub/.." is the folder sub leads to, not the one it
+// sits in), so an input behind a link is refused and a replaced file is the
+// one the link names.
+TEST_F (FileSafety, OutIsWhereTheSystemResolvesIt)
+{
+    ASSERT_TRUE (file ("deep/er").createDirectory());
+    ASSERT_EQ (run ({ "render", "Tamsel FX", "deep/in.wav", "--tail", "0" }).exitCode, 0);
+    ASSERT_EQ (run ({ "state", "save", "Tamsel FX", "deep/s.plist" }).exitCode, 0);
+    link ("deep/er", file ("sub"));
+    link ("../in.wav", file ("deep/er/out.wav"));
+    link ("../s.plist", file ("deep/er/s.plist"));
+    link ("../s.plist", file ("deep/er/s.wav"));
+    juce::MemoryBlock input, state;
+    ASSERT_TRUE (file ("deep/in.wav").loadFileAsData (input));
+    ASSERT_TRUE (file ("deep/s.plist").loadFileAsData (state));
+    const auto before = listing();
+    const auto inputPath = realPath (file ("deep/in.wav"));
+    const auto statePath = realPath (file ("deep/s.plist"));
+
+    struct Case
+    {
+        juce::StringArray args;
+        juce::String says;
+    };
+    const Case cases[] = {
+        { { "render", "Vorsk FX", "deep/in.wav", "sub/out.wav" }, "refusing to overwrite the input file " + inputPath },
+        { { "render", "Vorsk FX", "deep/in.wav", "sub/out.wav", "--force" },
+          "refusing to overwrite the input file " + inputPath },
+        { { "render", "Vorsk FX", "sub/s.wav", "--state", "deep/s.plist" },
+          "refusing to overwrite the input file " + statePath },
+        { { "state", "save", "Vorsk FX", "sub/s.plist", "--state", "deep/s.plist", "--force" },
+          "refusing to overwrite the input file " + statePath },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto r = run (c.args);
+        EXPECT_EQ (r.exitCode, 1) << r.output;
+        EXPECT_TRUE (r.says (c.says)) << r.output;
+        EXPECT_EQ (oneLine (r), 1) << r.output;
+        juce::MemoryBlock inputNow, stateNow;
+        EXPECT_TRUE (file ("deep/in.wav").loadFileAsData (inputNow) && inputNow == input);
+        EXPECT_TRUE (file ("deep/s.plist").loadFileAsData (stateNow) && stateNow == state);
+        EXPECT_EQ (listing(), before);
+    }
+
+    // Without an input in the way, the file the link names is replaced and
+    // the line says which.
+    const auto r = run ({ "render", "Vorsk FX", "sub/out.wav", "--tail", "0" });
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.says ("wrote " + inputPath + " (")) << r.output;
+    juce::MemoryBlock now;
+    EXPECT_TRUE (file ("deep/in.wav").loadFileAsData (now) && now != input);
+    EXPECT_TRUE (file ("deep/er/out.wav").isSymbolicLink());
+    EXPECT_EQ (listing(), before);
+}
+
+// A link at OUT that leads nowhere usable is named for what it is.
+TEST_F (FileSafety, ABadLinkAtOutIsNamed)
+{
+    link ("loop.wav", file ("out.wav"));
+    link ("out.wav", file ("loop.wav"));
+    link ("nowhere/x.wav", file ("dangling.wav"));
+    const auto before = listing();
+    struct Case
+    {
+        const char* out;
+        juce::String says;
+    };
+    const Case cases[] = {
+        { "out.wav", file ("out.wav").getFullPathName() + ": Too many levels of symbolic links" },
+        { "dangling.wav", "the folder of " + file ("nowhere/x.wav").getFullPathName() + " (where " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.out);
+        const auto r = run ({ "render", "Tamsel FX", c.out, "--tail", "0" });
+        EXPECT_EQ (r.exitCode, 1) << r.output;
+        EXPECT_TRUE (r.says (c.says)) << r.output;
+        EXPECT_EQ (oneLine (r), 1) << r.output;
+        EXPECT_EQ (listing(), before);
+    }
+}
+
+// The result is never readable by others before it is in place; a new
+// file gets the permissions the umask gives, a replaced one keeps its own
+// without the set-id bits.
+TEST_F (FileSafety, TheResultIsPrivateUntilItIsInPlace)
+{
+    ASSERT_EQ (run ({ "render", "Tamsel FX", "private.wav", "--tail", "0" }).exitCode, 0);
+    ASSERT_EQ (::chmod (file ("private.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        const juce::TemporaryFile log;
+        Background job (dir, { "render", "Tamsel FX", "private.wav", "--tail", "600" }, log.getFile());
+        ASSERT_TRUE (temporaryFileShows (dir, 30.0));
+        for (const auto& temp : temporaryFiles (dir))
+            EXPECT_EQ (modeOf (temp) & 077u, 0u) << temp.getFullPathName();
+        job.signal (SIGINT);
+        EXPECT_EQ (job.finish(), 128 + SIGINT);
+    }
+
+    const juce::StringArray umask027 { "sh", "-c", "umask 027 && exec \"$@\"", "sh" };
+    ASSERT_EQ (run ({ "render", "Tamsel FX", "setid.wav", "--tail", "0" }).exitCode, 0);
+    ASSERT_EQ (::chmod (file ("setid.wav").getFullPathName().toRawUTF8(), 06755), 0);
+    struct Case
+    {
+        const char* out;
+        unsigned mode;
+    };
+    for (const Case& c : { Case { "new.wav", 0640u }, Case { "setid.wav", 0755u }, Case { "private.wav", 0600u } })
+    {
+        SCOPED_TRACE (c.out);
+        const auto r = run ({ "render", "Tamsel FX", c.out, "--tail", "0" }, MARVANE_PLUGIN_DIR, {}, umask027);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_EQ (modeOf (file (c.out)), c.mode);
+    }
+    EXPECT_EQ (listing(), (juce::StringArray { "new.wav", "private.wav", "setid.wav" }));
+}
+
+// Every signal that would end marvane removes its temporary file first,
+// whichever thread it reaches: all of them hold it back but the one that
+// cleans up.
+TEST_F (FileSafety, EveryStopSignalCleansUp)
+{
+    for (const int s : { SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGTERM })
+    {
+        SCOPED_TRACE (::strsignal (s));
+        const juce::TemporaryFile log;
+        Background job (dir, { "render", "Tamsel FX", "out.wav", "--tail", "600" }, log.getFile());
+        ASSERT_TRUE (temporaryFileShows (dir, 30.0));
+        const auto masks = blockedByEachThread (job.id());
+        EXPECT_GE (masks.size(), 1u);
+        for (const auto mask : masks)
+            EXPECT_EQ (mask & bit (s), bit (s)) << std::hex << mask;
+        job.signal (s);
+        EXPECT_EQ (job.finish(), 128 + s) << log.getFile().loadFileAsString();
+        EXPECT_TRUE (listing().isEmpty()) << listing().joinIntoString (", ");
+    }
+}
+
+// What a killed run leaves, the next run that writes the same OUT removes;
+// what a running one is writing, it leaves alone.
+TEST_F (FileSafety, ALeftoverOfAKilledRunGoesWithTheNextRun)
+{
+    {
+        const juce::TemporaryFile log;
+        Background job (dir, { "render", "Tamsel FX", "out.wav", "--tail", "600" }, log.getFile());
+        ASSERT_TRUE (temporaryFileShows (dir, 30.0));
+        job.signal (SIGKILL);
+        EXPECT_EQ (job.finish(), 128 + SIGKILL);
+    }
+    ASSERT_EQ (temporaryFiles (dir).size(), 1);
+    auto r = run ({ "render", "Tamsel FX", "out.wav", "--tail", "0" });
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (listing(), (juce::StringArray { "out.wav" }));
+
+    const juce::TemporaryFile log;
+    Background running (dir, { "render", "Tamsel FX", "out.wav", "--tail", "600" }, log.getFile());
+    ASSERT_TRUE (temporaryFileShows (dir, 30.0));
+    const auto itsFile = temporaryFiles (dir);
+    r = run ({ "render", "Tamsel FX", "out.wav", "--tail", "0" });
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (temporaryFiles (dir), itsFile);
+    running.signal (SIGINT);
+    EXPECT_EQ (running.finish(), 128 + SIGINT);
+    EXPECT_EQ (listing(), (juce::StringArray { "out.wav" }));
+}
+
+// A library cut short (an interrupted copy) is refused before the loader
+// maps it, in one line.
+TEST_F (FileSafety, ALibraryCutShortIsRefusedBeforeLoading)
+{
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (libraryOf (juce::File (MARVANE_PLUGIN_DIR).getChildFile ("Tamsel FX.component")).loadFileAsData (whole));
+    ASSERT_TRUE (run ({ "state", "save", "Tamsel FX", "s.plist" }).exitCode == 0);
+    for (const size_t size : { size_t { 64 }, size_t { 1000 }, size_t { 1000000 } })
+    {
+        const auto plugins = file ("cut" + juce::String (size));
+        const auto bundle = copyBundle (plugins, "Tamsel FX");
+        write (libraryOf (bundle), TestAudio::cut (whole, size));
+        for (const auto& args : { juce::StringArray { "info", "Tamsel FX" },
+                                  juce::StringArray { "render", "Tamsel FX", "out.wav" },
+                                  juce::StringArray { "render", "Tamsel FX", "out.wav", "--state", "s.plist" } })
+        {
+            SCOPED_TRACE (args.joinIntoString (" ") + " " + juce::String (size));
+            const auto r = run (args, plugins.getFullPathName());
+            EXPECT_EQ (r.exitCode, 1) << r.output;
+            EXPECT_TRUE (r.says ("Tamsel FX.so: the library is cut short")) << r.output;
+            EXPECT_EQ (oneLine (r), 1) << r.output;
+            EXPECT_FALSE (file ("out.wav").exists());
+        }
+    }
+}
+
+// A factory that throws anything, or answers with a table that lacks entry
+// points, ends the run with one line.
+TEST_F (FileSafety, AFactoryThatMisbehavesIsRefused)
+{
+    struct Case
+    {
+        const char* factory;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "throwsAnInt", "Tamsel FX: its factory failed (it threw something that is no exception)" },
+        { "throwsAnError", "Tamsel FX: its factory failed: no table today" },
+        { "answersWithNullEntries", "Tamsel FX: its factory's table lacks the entry point open" },
+        { "answersWithoutRender", "Tamsel FX: its factory's table lacks the entry point render" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.factory);
+        const auto plugins = file (c.factory);
+        const auto bundle = copyBundle (plugins, "Tamsel FX");
+        ASSERT_TRUE (juce::File (MARVANE_BAD_FACTORIES).copyFileTo (libraryOf (bundle)));
+        replaceInPlist (bundle, "Tamsel_FXAUFactory", c.factory);
+        for (const auto& args :
+             { juce::StringArray { "info", "Tamsel FX" }, juce::StringArray { "render", "Tamsel FX", "out.wav" } })
+        {
+            const auto r = run (args, plugins.getFullPathName());
+            EXPECT_EQ (r.exitCode, 1) << r.output;
+            EXPECT_TRUE (r.says (c.says)) << r.output;
+            EXPECT_EQ (oneLine (r), 1) << r.output;
+        }
+    }
+}
+
+// Two bundles that answer to one name: the one whose folder carries the
+// name is the plug-in, and list says which other one it leaves out.
+TEST_F (FileSafety, TheBundleNamedAfterThePlugInWins)
+{
+    const auto plugins = file ("plugins");
+    copyBundle (plugins, "Tamsel FX");
+    const auto impostor = plugins.getChildFile ("Aaa.component");
+    ASSERT_TRUE (juce::File (MARVANE_PLUGIN_DIR).getChildFile ("Vorsk FX.component").copyDirectoryTo (impostor));
+    replaceInPlist (impostor,
+                    "<key>description</key>\n      <string>Vorsk FX</string>",
+                    "<key>description</key>\n      <string>Tamsel FX</string>");
+    replaceInPlist (impostor, "<string>Ondrell: Vorsk FX</string>", "<string>Ondrell: Tamsel FX</string>");
+
+    auto r = run ({ "list", "--plugins", plugins.getFullPathName() }, {});
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    int warnings = 0;
+    for (const auto& line : juce::StringArray::fromLines (r.output.trim()))
+    {
+        if (line.startsWith ("Tamsel FX "))
+        {
+            EXPECT_TRUE (line.endsWith ("Tamsel FX.component")) << line;
+            EXPECT_TRUE (line.contains ("Tamsel_FXAUFactory")) << line;
+        }
+        if (line.contains ("Aaa.component"))
+        {
+            EXPECT_TRUE (line.startsWith ("marvane: warning: ")) << line;
+            EXPECT_TRUE (line.contains ("Tamsel FX.component")) << line;
+            ++warnings;
+        }
+    }
+    EXPECT_EQ (warnings, 1) << r.output;
+
+    r = run ({ "info", "Tamsel FX" }, plugins.getFullPathName());
+    EXPECT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.says ("cutoff1")) << r.output;
+}
+
+// marvane finds its bundles from its own place, however it was started:
+// through PATH from any folder, or through a link to it.
+TEST_F (FileSafety, MarvaneRunsFromPathAndThroughLinks)
+{
+    const auto bin = juce::File (MARVANE_BIN).getParentDirectory();
+    ASSERT_TRUE (file ("tools").createDirectory());
+    link (MARVANE_BIN, file ("tools/mv"));
+    ASSERT_TRUE (file ("lone").createDirectory());
+    ASSERT_TRUE (juce::File (MARVANE_BIN).copyFileTo (file ("lone/marvane")));
+    ASSERT_EQ (::chmod (file ("lone/marvane").getFullPathName().toRawUTF8(), 0755), 0);
+
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin");
+    struct Case
+    {
+        juce::String path;
+        juce::String command;
+        int exit;
+        juce::StringArray says;
+    };
+    const juce::StringArray four { "Tamsel FX", "Vorsk FX", "Gurrow FX", "Marvane Chain" };
+    const Case cases[] = {
+        { bin.getFullPathName() + ":" + path, "marvane list", 0, four },
+        { file ("tools").getFullPathName() + ":" + path, "mv list", 0, four },
+        { path, file ("tools/mv").getFullPathName() + " list", 0, four },
+        { file ("lone").getFullPathName() + ":" + path,
+          "marvane list",
+          1,
+          { "no plug-ins found in " + file ("plugins").getFullPathName() + " (which does not exist), " +
+                file ("lone").getFullPathName(),
+            "--plugins DIR",
+            "MARVANE_PLUGIN_PATH" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.command);
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/env",
+                                                      "-u",
+                                                      "MARVANE_PLUGIN_PATH",
+                                                      "PATH=" + c.path,
+                                                      "/bin/sh",
+                                                      "-c",
+                                                      "cd / && " + c.command }));
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        EXPECT_EQ (static_cast<int> (child.getExitCode()), c.exit) << output;
+        for (const auto& s : c.says)
+            EXPECT_TRUE (output.contains (s)) << s << "\n" << output;
+    }
+}
+
+// What an input file holds is read as it is meant, or refused by name: an
+// RF64 file whose ds64 chunk was never filled in, an extensible format that
+// is no PCM or float or claims more valid bits than its samples hold, a
+// rate between two whole hertz, a FLAC file damaged in its last frame or
+// with an ID3 tag in front, a state file that starts with a byte order mark.
+TEST_F (FileSafety, InputsAreReadAsMeantOrRefusedByName)
+{
+    const auto second = juce::MemoryBlock (44100 * 4, true);
+    write (file ("zeroDs64.wav"),
+           riff ("RF64", { { "ds64", juce::MemoryBlock (28, true) }, { "fmt ", pcmFormat() }, { "data", second } },
+                 0xffffffffu));
+    const auto extensible = [] (int validBits, const std::vector<uint8_t>& guid)
+    {
+        juce::MemoryOutputStream out;
+        out.writeShort (static_cast<short> (0xfffe));
+        out.writeShort (2);
+        out.writeInt (44100);
+        out.writeInt (44100 * 4);
+        out.writeShort (4);
+        out.writeShort (16);
+        out.writeShort (22);
+        out.writeShort (static_cast<short> (validBits));
+        out.writeInt (3);
+        out.write (guid.data(), guid.size());
+        return out.getMemoryBlock();
+    };
+    const std::vector<uint8_t> pcm { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    const std::vector<uint8_t> ambisonic { 1, 0, 0, 0, 0x21, 7, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
+    write (file ("ambisonic.wav"), riff ("RIFF", { { "fmt ", extensible (16, ambisonic) }, { "data", second } }));
+    write (file ("valid24.wav"), riff ("RIFF", { { "fmt ", extensible (24, pcm) }, { "data", second } }));
+    write (file ("valid12.wav"), riff ("RIFF", { { "fmt ", extensible (12, pcm) }, { "data", second } }));
+
+    const auto rate = std::ldexp (44100.9, 48);
+    write (file ("fraction.aiff"), aiffWithRate (0x400e, static_cast<uint64_t> (rate)));
+
+    juce::FlacAudioFormat flac;
+    const auto flacBytes = encode (flac, 2, 20000, 16);
+    auto flipped = flacBytes;
+    static_cast<uint8_t*> (flipped.getData())[flipped.getSize() - 40] ^= 0x10;
+    write (file ("flipped.flac"), flipped);
+    juce::MemoryOutputStream tagged;
+    tagged.write ("ID3\x04\x00\x00\x00\x00\x00\x0a", 10);
+    tagged.writeRepeatedByte (0, 10);
+    tagged.write (flacBytes.getData(), flacBytes.getSize());
+    write (file ("tagged.flac"), tagged.getMemoryBlock());
+    juce::MemoryOutputStream badTag;
+    badTag.write ("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10);
+    badTag.write (flacBytes.getData(), flacBytes.getSize());
+    write (file ("badTag.flac"), badTag.getMemoryBlock());
+
+    ASSERT_EQ (run ({ "state", "save", "Tamsel FX", "s.plist", "--program", "1" }).exitCode, 0);
+    juce::MemoryOutputStream bom;
+    bom.write ("\xef\xbb\xbf", 3);
+    bom << file ("s.plist").loadFileAsString();
+    write (file ("bom.plist"), bom.getMemoryBlock());
+    ASSERT_TRUE (file ("s.plist").deleteFile());
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exit;
+        const char* says;
+    };
+    const Case cases[] = {
+        { { "render", "Tamsel FX", "zeroDs64.wav", "out.wav" },
+          1,
+          "zeroDs64.wav: its RF64 ds64 chunk gives no sizes (all zero: a recording that was never finished)" },
+        { { "render", "Tamsel FX", "ambisonic.wav", "out.wav" },
+          1,
+          "ambisonic.wav: unsupported WAV sub-format {00000001-0721-11d3-8644-c8c1ca000000} (PCM and IEEE float are "
+          "read)" },
+        { { "render", "Tamsel FX", "valid24.wav", "out.wav" },
+          1,
+          "valid24.wav: its WAV header gives 24 valid bits in 16-bit samples" },
+        { { "render", "Tamsel FX", "flipped.flac", "out.wav" }, 1, "flipped.flac is damaged: a frame fails its checksum" },
+        { { "render", "Tamsel FX", "badTag.flac", "out.wav" }, 1, "badTag.flac: its ID3 tag runs past the end of the file" },
+        { { "render", "Tamsel FX", "valid12.wav", "out.wav", "--tail", "0" }, 0, "wrote " },
+        { { "render", "Tamsel FX", "tagged.flac", "out.wav", "--tail", "0", "--force" }, 0, "wrote " },
+        { { "render", "Tamsel FX", "fraction.aiff", "out.wav", "--tail", "0", "--force" },
+          0,
+          "fraction.aiff's sample rate, 44100.9 Hz, is rendered as 44101 Hz" },
+        { { "state", "show", "bom.plist" }, 0, "program: " },
+        { { "render", "Tamsel FX", "out.wav", "--state", "bom.plist", "--tail", "0", "--force" }, 0, "wrote " },
+        { { "render", "Tamsel FX", "out.wav", "-q" },
+          2,
+          "unknown option -q (options are spelt --name; see: marvane render --help)" },
+        { { "state", "save", "Tamsel FX", "t.plist", "-q" }, 2, "see: marvane state save --help)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto r = run (c.args);
+        EXPECT_EQ (r.exitCode, c.exit) << r.output;
+        EXPECT_TRUE (r.says (c.says)) << r.output;
+        if (c.exit != 0)
+        {
+            EXPECT_EQ (oneLine (r), 1) << r.output;
+        }
+        if (c.args.contains ("fraction.aiff"))
+        {
+            EXPECT_TRUE (r.says (" at 44101 Hz)")) << r.output;
+            EXPECT_EQ (AudioFiles::read (file ("out.wav")).sampleRate, 44101.0);
+        }
     }
 }
