@@ -63,8 +63,13 @@ function(marvane_add_unit target)
         MARVANE_UNIT_VERSION=${MARVANE_UNIT_VERSION_NUMBER})
     target_link_options(${target} PRIVATE
         "LINKER:--version-script=${map}"
-        "LINKER:--no-undefined"
         "LINKER:--exclude-libs,ALL")
+    # Every symbol resolved inside the library or by the libraries it names.
+    # Not in clang's sanitized tree: there the sanitizers' runtime is linked
+    # into the program only, and the library finds it in whatever loads it.
+    if(NOT (MARVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+        target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+    endif()
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         SUFFIX ".so"
@@ -74,7 +79,7 @@ function(marvane_add_unit target)
 endfunction()
 
 # marvane_add_deliverable(lower NAME "Tamsel FX" CODE Tmsl MAIN file IDENTITY file
-#                         [VST3_CATEGORIES Fx ...] [LV2_CLASS lv2:...Plugin] LIBS ...)
+#                         VST3_CATEGORIES Fx ... LV2_CLASS lv2:...Plugin LIBS ...)
 #
 # The deliverable as marvane_unit_<lower> (the component bundle) and
 # marvane_plugin_<lower> (the JUCE plug-ins), its plug-in factory in MAIN
@@ -86,14 +91,21 @@ endfunction()
 # MARVANE_PLUGIN_NAME and MARVANE_PLUGIN_CODE, the string literals of NAME
 # and CODE.
 #
+# VST3_CATEGORIES (JUCE's names, Fx first) and LV2_CLASS (an lv2: class
+# ending in Plugin) say what the deliverable does, for hosts to file it by;
+# both are required, and more than the bare "Fx" / "lv2:Plugin".
+#
 # The global property MARVANE_DELIVERABLES lists every <lower> in the order
-# declared, for the tests and the host.
+# declared, for the tests and the host; the target marvane_plugin_<lower>
+# keeps what was declared (MARVANE_NAME, MARVANE_CODE,
+# MARVANE_VST3_CATEGORIES, MARVANE_LV2_CLASS) for the tests.
 function(marvane_add_deliverable lower)
     cmake_parse_arguments(arg "" "NAME;CODE;MAIN;IDENTITY;LV2_CLASS" "LIBS;VST3_CATEGORIES" ${ARGN})
     if(NOT arg_IDENTITY)
         message(FATAL_ERROR "marvane_add_deliverable(${lower}): IDENTITY is missing")
     endif()
     marvane_check_code("${arg_CODE}" "marvane_add_deliverable(${lower})")
+    marvane_check_filing(${lower} "${arg_VST3_CATEGORIES}" "${arg_LV2_CLASS}")
     set_property(SOURCE ${arg_IDENTITY} APPEND PROPERTY COMPILE_DEFINITIONS
         "MARVANE_PLUGIN_NAME=\"${arg_NAME}\"" "MARVANE_PLUGIN_CODE=\"${arg_CODE}\"")
 
@@ -107,5 +119,30 @@ function(marvane_add_deliverable lower)
         LV2_CLASS ${arg_LV2_CLASS}
         SOURCES $<TARGET_OBJECTS:marvane_main_${lower}>
         LIBS ${arg_LIBS} marvane_images)
+    set_target_properties(marvane_plugin_${lower} PROPERTIES
+        MARVANE_NAME "${arg_NAME}"
+        MARVANE_CODE "${arg_CODE}"
+        MARVANE_VST3_CATEGORIES "${arg_VST3_CATEGORIES}"
+        MARVANE_LV2_CLASS "${arg_LV2_CLASS}")
     set_property(GLOBAL APPEND PROPERTY MARVANE_DELIVERABLES ${lower})
+endfunction()
+
+# marvane_check_filing(lower "Fx;Filter" lv2:FilterPlugin)
+# What hosts file a deliverable under is declared with it, and says more than
+# "an effect": a missing or bare one stops the configure, naming the line.
+function(marvane_check_filing lower vst3_categories lv2_class)
+    set(where "marvane_add_deliverable(${lower}) (marvane_add_effect in single/CMakeLists.txt for an effect)")
+    list(LENGTH vst3_categories count)
+    set(first "")
+    if(count GREATER 0)
+        list(GET vst3_categories 0 first)
+    endif()
+    if(NOT first STREQUAL "Fx" OR count LESS 2)
+        message(FATAL_ERROR "${where}: VST3_CATEGORIES must be Fx and what the effect does, "
+                            "for example VST3_CATEGORIES Fx Filter; got '${vst3_categories}'")
+    endif()
+    if(NOT lv2_class MATCHES "^lv2:[A-Za-z]+Plugin$" OR lv2_class STREQUAL "lv2:Plugin")
+        message(FATAL_ERROR "${where}: LV2_CLASS must be the LV2 class of what the effect does, "
+                            "for example LV2_CLASS lv2:FilterPlugin; got '${lv2_class}'")
+    endif()
 endfunction()

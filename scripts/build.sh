@@ -2,20 +2,44 @@
 # Configures and builds the project into build/: by default what a user
 # installs and runs (the marvane host with its component bundles, and the
 # VST3 and LV2 plug-ins); with --all, also the tests, benchmarks and tools.
-# Other arguments go to CMake's configure step (for example -DMARVANE_WERROR=ON).
-#   scripts/build.sh [--all] [CMAKE_OPTION ...]
+# With --sanitized, the sanitized tree in build-san/ instead: clang at -O1
+# with line tables, everything (JUCE included) under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer and with libFuzzer's coverage,
+# the unit and host tests and the fuzz targets (scripts/sanitize.sh and
+# scripts/fuzz.sh build and use it; benchmarks are left out there).
+# --target NAME (repeatable) builds only those targets. Other arguments go to
+# CMake's configure step (for example -DMARVANE_WERROR=ON).
+#   scripts/build.sh [--all | --sanitized] [--target NAME ...] [CMAKE_OPTION ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+tree=build
 targets=(--target marvane marvane_plugins)
+chosen=()
 options=()
-for arg in "$@"; do
-    if [[ $arg == --all ]]; then
-        targets=()
-    else
-        options+=("$arg")
-    fi
+while (($# > 0)); do
+    case $1 in
+        --all) targets=() ;;
+        --sanitized) tree=build-san targets=() ;;
+        --target)
+            [[ $# -ge 2 ]] || { echo "build.sh: --target needs a target name" >&2; exit 2; }
+            chosen+=(--target "$2")
+            shift
+            ;;
+        *) options+=("$1") ;;
+    esac
+    shift
 done
+((${#chosen[@]} == 0)) || targets=("${chosen[@]}")
 
-cmake -S . -B build -G Ninja "${options[@]}" >/dev/null
-cmake --build build "${targets[@]}"
+if [[ $tree == build-san ]]; then
+    # One set of flags for every object (MarvaneFuzz.cmake), so that the
+    # fuzz targets and the sanitized tests share one compile.
+    export CC=clang CXX=clang++
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+        -DMARVANE_SANITIZE=ON -DMARVANE_FUZZ=ON -DMARVANE_BENCH=OFF "${options[@]}")
+fi
+
+cmake -S . -B "$tree" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$tree" "${targets[@]}"

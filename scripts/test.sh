@@ -1,16 +1,75 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite. This is what CI runs.
 #   scripts/test.sh            (as root on a fresh machine: installs what is missing first)
-set -euo pipefail
+#
+# The cheapest checks come first, so that a fault shows early: the plain
+# build (with -Werror) and its unit and host tests; then the sanitized tree
+# (one compile for the sanitized tests and the fuzz targets, build-san/) with
+# its tests and every fuzz target; last the long runs of outside programs,
+# pluginval and Ardour, in the plain build. A failing suite does not stop the
+# ones after it (a failing build does); the summary at the end gives each
+# step's result and time, and the exit status is non-zero if any failed.
+#
+# The heavy suites follow the machine's size (nproc), and say so: every
+# ctest runs as many tests at a time as there are cores; each fuzz target
+# runs 30 s on 4 cores or more, 12 s on fewer; pluginval validates each
+# bundle with five random seeds and the wide rates and blocks on 4 cores or
+# more, and with two seeds and the wide run on fewer (the runs left out
+# carry the label pluginval_extra).
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/bootstrap.sh
+cores=$(nproc)
+summary=()
+failed=0
+started=$SECONDS
+
+# step NAME COMMAND...: runs one step, timed; a failure is recorded.
+step() {
+    local name=$1
+    shift
+    local t0=$SECONDS status
+    echo "test.sh: ${name}..."
+    if "$@"; then status=ok; else status=FAILED failed=1; fi
+    local took=$((SECONDS - t0))
+    summary+=("$(printf '%-22s %-7s %3d:%02d' "${name}" "${status}" $((took / 60)) $((took % 60)))")
+    echo "test.sh: ${name}: ${status} in $((took / 60)) min $((took % 60)) s"
+    [[ $status == ok ]]
+}
+
+report() {
+    local took=$((SECONDS - started))
+    echo
+    echo "test.sh: summary on ${cores} cores (step, result, min:s)"
+    printf '  %s\n' "${summary[@]}"
+    printf '  %-22s %-7s %3d:%02d\n' "whole run" "$( ((failed)) && echo FAILED || echo ok)" $((took / 60)) $((took % 60))
+}
+
+# A step that must succeed for the rest to mean anything.
+must() {
+    step "$@" || { report; exit 1; }
+}
+
+must bootstrap bash scripts/bootstrap.sh
 # The deliverables, and with them the tests, benchmarks and tools.
-bash scripts/build.sh --all -DMARVANE_WERROR=ON
-# Every parser (the state blocks, property lists, audio files) under libFuzzer,
-# ASan and UBSan, 30 s each (build-fuzz/); then the unit and host tests built
-# again with ASan, LSan and UBSan and run (build-san/). Both before the plain
-# ctest so that its summary closes the run.
-bash scripts/fuzz.sh 30
-bash scripts/sanitize.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+must build bash scripts/build.sh --all -DMARVANE_WERROR=ON
+step "unit tests" ctest --test-dir build --output-on-failure -j "${cores}" -LE 'pluginval|daw'
+
+# The same tests under ASan, LSan and UBSan, and every parser under libFuzzer.
+must "sanitized build" bash scripts/build.sh --sanitized
+step "sanitized tests" bash scripts/sanitize.sh --no-build
+step fuzz bash scripts/fuzz.sh --no-build auto
+
+# pluginval and Ardour, long runs of outside programs over every bundle.
+heavy=(-L 'pluginval|daw')
+if ((cores >= 4)); then
+    echo "test.sh: ${cores} cores: pluginval runs five seeds and the wide run on every bundle"
+else
+    heavy+=(-LE pluginval_extra)
+    echo "test.sh: ${cores} cores (fewer than 4): pluginval runs seeds 1 and 2 and the wide run on every bundle;" \
+        "seeds 3 to 5 (label pluginval_extra) are left out here and run on 4 cores or more"
+fi
+step "pluginval and DAW" ctest --test-dir build --output-on-failure -j "${cores}" "${heavy[@]}"
+
+report
+exit "${failed}"

@@ -1,7 +1,10 @@
 // What the component libraries show the outside world, and how several of
 // them share one process.
 
+#include "MarvaneEffects.h"
 #include "UnitTestSupport.h"
+
+#include <optional>
 
 using namespace UnitTestSupport;
 
@@ -152,40 +155,47 @@ TEST (BundleExports, AllDeliverablesAndTwoInstancesOfOneShareAProcess)
 
 TEST (BundleExports, EachDeliverableOpensItsOwnProcessor)
 {
+    // What each deliverable's processor shows: an effect's from its own
+    // descriptor (its name in capitals, its table and its factory presets),
+    // the chain's from its three stages and its programs.
     struct Expected
     {
-        const char* bundle;
-        const char* processor;
+        juce::String processor;
         size_t parameters;
         uint32_t programs;
-        const char* firstParameter;
+        juce::String firstParameter;
     };
-    const Expected table[] = {
-        { "Tamsel FX", "TAMSEL FX", 28, 10, "cutoff1" },
-        { "Vorsk FX", "VORSK FX", 28, 8, nullptr },
-        { "Gurrow FX", "GURROW FX", 28, 9, nullptr },
-        { "Marvane Chain", "MARVANE CHAIN", 85, 7, "order" },
-    };
-    const auto built = deliverableNames();
-    for (const auto& e : table)
+    const auto expectedOf = [] (const juce::String& name) -> std::optional<Expected>
     {
-        if (!built.contains (e.bundle))
-            continue;
-        SCOPED_TRACE (e.bundle);
-        auto unit = open (load (bundle (pluginDir(), e.bundle)));
+        if (name == "Marvane Chain")
+            return Expected { "MARVANE CHAIN", 85, 7, "order" };
+        for (const auto* p : Effects::all)
+            if (name == p->plugin.name)
+                return Expected { name.toUpperCase(),
+                                  p->paramDefs().size(),
+                                  static_cast<uint32_t> (p->presets().size()),
+                                  p->paramDefs().front().id };
+        return std::nullopt;
+    };
+
+    for (const auto& name : deliverableNames())
+    {
+        SCOPED_TRACE (name);
+        const auto e = expectedOf (name);
+        ASSERT_TRUE (e.has_value()) << name << " is neither an effect of MARVANE_EFFECTS nor the chain: "
+                                    << "give it its expectations in tests/platform/BundleExportsTest.cpp";
+        auto unit = open (load (bundle (pluginDir(), name)));
         const auto props = unit->properties();
-        EXPECT_EQ (juce::String (props.name), e.processor);
+        EXPECT_EQ (juce::String (props.name), e->processor);
         EXPECT_DOUBLE_EQ (props.tailSeconds, 2.0);
         EXPECT_EQ (props.midiInputs + props.midiOutputs, 0u);
-        EXPECT_EQ (unit->parameters().size(), e.parameters);
-        EXPECT_EQ (unit->api().presetCount (unit->handle()), e.programs);
+        EXPECT_EQ (unit->parameters().size(), e->parameters);
+        EXPECT_EQ (unit->api().presetCount (unit->handle()), e->programs);
         EXPECT_EQ (unit->currentPreset(), 0);
-        if (e.firstParameter != nullptr)
-        {
-            EXPECT_EQ (juce::String (unit->parameters().front().identifier), e.firstParameter);
-            EXPECT_EQ (unit->parameters().front().id,
-                       static_cast<uint32_t> (juce::String (e.firstParameter).hashCode()) & 0x7fffffffu);
-        }
+        ASSERT_FALSE (unit->parameters().empty());
+        EXPECT_EQ (juce::String (unit->parameters().front().identifier), e->firstParameter);
+        EXPECT_EQ (unit->parameters().front().id,
+                   static_cast<uint32_t> (e->firstParameter.hashCode()) & 0x7fffffffu);
         EXPECT_EQ (unit->api().supportsFormat (unit->handle(), 2, 1), MV_ERR_FORMAT_NOT_SUPPORTED);
         EXPECT_EQ (unit->api().supportsFormat (unit->handle(), 1, 1), MV_OK);
     }

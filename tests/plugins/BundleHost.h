@@ -5,6 +5,8 @@
 // MARVANE_VST3_DIR / MARVANE_LV2_DIR in the environment name others (to run
 // the same tests over bundles built elsewhere).
 
+#include "MarvaneDeliverables.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -36,8 +38,8 @@ inline const char* formatName (Format f) { return f == Format::vst3 ? "VST3" : "
 
 inline constexpr Format allFormats[] { Format::vst3, Format::lv2 };
 
-/** The four deliverables by name. */
-inline constexpr const char* deliverables[] { "Tamsel FX", "Vorsk FX", "Gurrow FX", "Marvane Chain" };
+/** Every deliverable the build declares, by name, in the order declared. */
+inline constexpr const auto& deliverables = MarvaneDeliverables::names;
 
 inline juce::File bundleFolder (Format f)
 {

@@ -1,6 +1,8 @@
 // What hosts file the plug-ins under: the VST3 sub-categories (as a host
 // reads them from the bundle) and the LV2 plug-in class (in the bundle's
-// description), each chosen from what the effect does.
+// description), each as the deliverable's declaration gives it
+// (VST3_CATEGORIES and LV2_CLASS of its marvane_add_effect or
+// marvane_add_deliverable line), chosen from what the effect does.
 
 #include "BundleHost.h"
 
@@ -8,20 +10,6 @@
 
 namespace
 {
-struct Filing
-{
-    const char* plugin;
-    const char* vst3Categories;
-    const char* lv2Class;
-};
-
-const Filing filings[] {
-    { "Tamsel FX", "Fx|Filter", "lv2:FilterPlugin" },
-    { "Vorsk FX", "Fx|Distortion", "lv2:DistortionPlugin" },
-    { "Gurrow FX", "Fx|Modulation", "lv2:ModulatorPlugin" },
-    { "Marvane Chain", "Fx|Distortion|Filter|Modulation", "lv2:DistortionPlugin" },
-};
-
 /** The classes the LV2 description gives the plug-in: the "a ..." statement
     of its own subject in the bundle's dsp.ttl. */
 juce::String lv2ClassesIn (const juce::String& plugin)
@@ -37,16 +25,28 @@ juce::String lv2ClassesIn (const juce::String& plugin)
 
 TEST (BundleMetadata, EachEffectIsFiledUnderWhatItDoes)
 {
-    for (const auto& f : filings)
+    for (const auto& d : MarvaneDeliverables::all)
     {
-        SCOPED_TRACE (f.plugin);
-        const auto vst3 = BundleHost::describe (BundleHost::Format::vst3, f.plugin);
+        SCOPED_TRACE (d.name);
+        // More than "an effect": a declaration without its filing (which the
+        // configure step also refuses) would leave the plug-in under JUCE's
+        // defaults.
+        const auto declaredCategories = juce::StringArray::fromTokens (d.vst3Categories, "|", {});
+        EXPECT_TRUE (declaredCategories.size() >= 2 && declaredCategories[0] == "Fx")
+            << "declare VST3_CATEGORIES Fx and what it does on its line in single/CMakeLists.txt "
+               "(chain/CMakeLists.txt for the chain), got \"" << d.vst3Categories << "\"";
+        EXPECT_TRUE (juce::String (d.lv2Class).startsWith ("lv2:") && juce::String (d.lv2Class).endsWith ("Plugin")
+                     && juce::String (d.lv2Class) != "lv2:Plugin")
+            << "declare LV2_CLASS (what it does) on its line in single/CMakeLists.txt "
+               "(chain/CMakeLists.txt for the chain), got \"" << d.lv2Class << "\"";
+
+        const auto vst3 = BundleHost::describe (BundleHost::Format::vst3, d.name);
         ASSERT_NE (vst3, nullptr);
-        EXPECT_EQ (vst3->category, juce::String (f.vst3Categories));
+        EXPECT_EQ (vst3->category, juce::String (d.vst3Categories));
         EXPECT_FALSE (vst3->isInstrument);
 
-        EXPECT_EQ (lv2ClassesIn (f.plugin), juce::String (f.lv2Class));
-        EXPECT_NE (BundleHost::describe (BundleHost::Format::lv2, f.plugin), nullptr);
+        EXPECT_EQ (lv2ClassesIn (d.name), juce::String (d.lv2Class));
+        EXPECT_NE (BundleHost::describe (BundleHost::Format::lv2, d.name), nullptr);
     }
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "MarvaneDeliverables.h"
 #include "MarvaneEffects.h"
 #include "chain/ChainPrograms.h"
 #include "panel/PanelDisplay.h"
@@ -12,26 +13,31 @@
 
 namespace
 {
-/** What hosts, saved projects and users know each of the three effects by,
-    and how its panel is to look. */
-struct EffectCase
+/** How each effect's panel is to look: its own painting choices. Every
+    effect of MARVANE_EFFECTS has a row here (a new one fails
+    EachEffectHasItsNamesCodePrefixAndLook until it gets one). */
+struct Look
 {
-    const ProductDescriptor& product;
-    const char* name;
-    const char* code;
-    const char* title;
     const char* stageName;
-    const char* chainPrefix;
     bool fill;
     bool spirals;
     float engineMeter; ///< the needle's level for an engine level of 0.5
 };
 
-const EffectCase effects[] {
-    { tamselProduct, "Tamsel FX", "Tmsl", "TAMSEL FX", "Tamsel", "t_", false, false, 0.75f },
-    { vorskProduct, "Vorsk FX", "Vrsk", "VORSK FX", "Vorsk", "v_", true, false, 0.5f },
-    { gurrowProduct, "Gurrow FX", "Grrw", "GURROW FX", "Gurrow", "g_", false, true, 0.75f },
+const Look looks[] {
+    { "Tamsel", false, false, 0.75f },
+    { "Vorsk", true, false, 0.5f },
+    { "Gurrow", false, true, 0.75f },
 };
+
+/** The declaration (marvane_add_effect) of the deliverable with this id, or nullptr. */
+const MarvaneDeliverables::Declared* declarationOf (const juce::String& id)
+{
+    for (const auto& d : MarvaneDeliverables::all)
+        if (id == d.id)
+            return &d;
+    return nullptr;
+}
 
 /** Every parameter id of a table. */
 std::set<std::string> idsOf (const std::vector<ParamDef>& defs)
@@ -43,27 +49,40 @@ std::set<std::string> idsOf (const std::vector<ParamDef>& defs)
 }
 } // namespace
 
+// What hosts, saved projects and users know each effect by: the name and
+// code its line in single/CMakeLists.txt declares, its name in capitals as
+// its title, its stage name from MARVANE_EFFECTS, and the first letter of
+// its id as its parameters' prefix in the chain.
 TEST (ProductDescriptor, EachEffectHasItsNamesCodePrefixAndLook)
 {
-    for (const auto& c : effects)
+    ASSERT_EQ (std::size (Effects::all), std::size (MarvaneDeliverables::effects));
+    for (size_t e = 0; e < std::size (Effects::all); ++e)
     {
-        SCOPED_TRACE (c.name);
-        const auto& p = c.product;
-        EXPECT_STREQ (p.plugin.name, c.name);
-        EXPECT_STREQ (p.plugin.code, c.code);
-        EXPECT_EQ (p.plugin.title(), c.title);
-        EXPECT_STREQ (p.stageName, c.stageName);
-        EXPECT_STREQ (p.chainPrefix, c.chainPrefix);
-        EXPECT_EQ (juce::String (p.id()), juce::String (c.stageName).toLowerCase());
+        const auto& p = *Effects::all[e];
+        SCOPED_TRACE (p.plugin.name);
+        EXPECT_STREQ (p.stageName, MarvaneDeliverables::effects[e]);
+        EXPECT_EQ (juce::String (p.id()), juce::String (p.stageName).toLowerCase());
+        const auto* declared = declarationOf (p.id());
+        ASSERT_NE (declared, nullptr) << p.id() << " is declared by no marvane_add_effect line";
+        EXPECT_STREQ (p.plugin.name, declared->name);
+        EXPECT_STREQ (p.plugin.code, declared->code);
+        EXPECT_EQ (p.plugin.title(), juce::String (declared->name).toUpperCase());
+        EXPECT_EQ (juce::String (p.chainPrefix), juce::String (p.id()).substring (0, 1) + "_");
 
-        EXPECT_EQ (p.panelStyle.fillUnderModulation, c.fill);
-        EXPECT_EQ (p.panelStyle.spirals, c.spirals);
+        const auto* look = std::find_if (std::begin (looks),
+                                         std::end (looks),
+                                         [&] (const Look& l) { return juce::String (l.stageName) == p.stageName; });
+        ASSERT_NE (look, std::end (looks))
+            << p.stageName << " has no row in the table `looks` of tests/single/ProductDescriptorTest.cpp: "
+            << "add its fill, spirals and engine meter there";
+        EXPECT_EQ (p.panelStyle.fillUnderModulation, look->fill);
+        EXPECT_EQ (p.panelStyle.spirals, look->spirals);
         auto readout = std::make_unique<Readout>();
         readout->engineMeter = 0.5f;
         PanelDisplay display;
         for (int i = 0; i < 200; ++i)
             display.update (*readout, p.panelStyle);
-        EXPECT_NEAR (display.meter[2], c.engineMeter, 1.0e-5f);
+        EXPECT_NEAR (display.meter[2], look->engineMeter, 1.0e-5f);
     }
 }
 
@@ -130,12 +149,14 @@ TEST (ProductDescriptor, EveryEffectHasItsOwnNamesCodeAndPrefix)
 
 TEST (ProductDescriptor, TheChainRunsTheEffectsInTheirStageOrder)
 {
-    // The three effects, always in this order; each is an effect of the list.
-    ASSERT_EQ (numStages, static_cast<int> (std::size (effects)));
+    // The stages of chain/CMakeLists.txt, in that order; each is an effect of
+    // the list.
+    ASSERT_EQ (numStages, static_cast<int> (std::size (MarvaneDeliverables::chainStages)));
     for (int s = 0; s < numStages; ++s)
     {
-        EXPECT_EQ (chainStages[s], &effects[s].product);
-        EXPECT_EQ (prefixes[s], effects[s].chainPrefix);
+        SCOPED_TRACE (s);
+        EXPECT_STREQ (chainStages[s]->stageName, MarvaneDeliverables::chainStages[s]);
+        EXPECT_EQ (prefixes[s], chainStages[s]->chainPrefix);
         EXPECT_NE (std::find (std::begin (Effects::all), std::end (Effects::all), chainStages[s]),
                    std::end (Effects::all));
     }
