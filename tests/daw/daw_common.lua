@@ -12,22 +12,26 @@ local daw = {}
 
 daw.trackName = "FX"
 daw.sessionName = "daw"
-daw.reopenedSnapshot = "reopened"
 daw.sampleRate = 48000
+
+-- The user preset the first process saves and the second loads.
+daw.userPresetName = "DAW test"
 
 function daw.arguments(arguments)
     local testDir, product, format, work = arguments[1], arguments[2], arguments[3], arguments[4]
     assert(testDir and product and format and work, "usage: SCRIPT TEST_DIR PRODUCT FORMAT WORK_DIR")
     assert(format == "VST3" or format == "LV2", "FORMAT is VST3 or LV2, not " .. format)
-    local case = dofile(testDir .. "/cases.lua")[product]
-    assert(case, "no DAW test case for " .. product)
+    -- The plug-in's own parameter table and programs (marvane_daw_table).
+    local effect = dofile(work .. "/table.lua")
+    assert(effect.product == product, "the parameter table in " .. work .. " is " .. tostring(effect.product)
+        .. "'s, not " .. product .. "'s")
     return {
         product = product,
         format = format,
         work = work,
         sessionDir = work .. "/session",
         hostRecord = work .. "/host-controls-saved.lua",
-        case = case,
+        case = dofile(testDir .. "/cases.lua").of(effect),
     }
 end
 
@@ -253,32 +257,54 @@ function daw.savedPluginState(sessionDir, snapshot, processorId, format)
     return lv2State(sessionDir .. "/" .. ttlName, ttlName)
 end
 
--- The plug-in's own state as it is now, written by the plug-in on the spot.
--- VST3: a second snapshot of the session (Ardour asks the plug-in for its
--- chunk at every save). LV2: a user preset, because Ardour's session save
--- keeps the last state folder when the plug-in's state equals it.
-function daw.currentPluginState(processor, run)
-    local id = daw.processorId(processor)
-    if run.format == "VST3" then
-        assert(Session:save_state(daw.reopenedSnapshot, false, false, false, false, false) == 0,
-            "Ardour could not save the reopened session")
-        return daw.savedPluginState(run.sessionDir, daw.reopenedSnapshot, id, run.format)
+-- The plug-in's own state in a user preset Ardour saved (save_preset): a
+-- VST3 preset file (the state as the plug-in wrote it, with the host's own
+-- chunks around it) or an LV2 preset bundle's state.
+function daw.userPresetState(preset, format)
+    if format == "VST3" then
+        -- Ardour 7 names a VST3 user preset "VST3-S:<class id>:<name>" and
+        -- writes it to ~/.vst3/presets/<vendor>/<plug-in>/<name>.vstpreset.
+        local name = preset.uri:match("^VST3%-S:[^:]*:(.*)$")
+        assert(name, "not a VST3 user preset: " .. preset.uri)
+        local home = assert(os.getenv("HOME"), "no HOME")
+        local list = assert(io.popen(string.format("find %q -name %q -type f", home .. "/.vst3/presets",
+            name .. ".vstpreset")))
+        local path = list:read("l")
+        list:close()
+        assert(path, "no file " .. name .. ".vstpreset under " .. home .. "/.vst3/presets")
+        return parseStateXml(assert(readFile(path)), "the user preset " .. path)
     end
-    local preset = processor:to_insert():plugin(0):save_preset(daw.reopenedSnapshot)
-    assert(preset and preset.valid, "Ardour could not save a user preset of the plug-in")
     local path = preset.uri:match("^file://(.*)$")
     assert(path, "the user preset is not a file: " .. preset.uri)
     path = path:gsub("%%(%x%x)", function (hex) return string.char(tonumber(hex, 16)) end)
     return lv2State(path, "the user preset " .. path)
 end
 
+-- The plug-in's own state as it is now, written by the plug-in on the spot.
+-- VST3: a snapshot of the session named name (Ardour asks the plug-in for
+-- its chunk at every save). LV2: a user preset named name, because Ardour's
+-- session save keeps the last state folder when the plug-in's state equals
+-- it.
+function daw.currentPluginState(processor, run, name)
+    local id = daw.processorId(processor)
+    if run.format == "VST3" then
+        assert(Session:save_state(name, false, false, false, false, false) == 0,
+            "Ardour could not save the session as " .. name)
+        return daw.savedPluginState(run.sessionDir, name, id, run.format)
+    end
+    local preset = processor:to_insert():plugin(0):save_preset(name)
+    assert(preset and preset.valid, "Ardour could not save a user preset of the plug-in")
+    return daw.userPresetState(preset, run.format)
+end
+
 local function number(text)
     return tonumber(text) or error("not a number: " .. tostring(text))
 end
 
--- Checks that the saved state holds the program and the changes, so that the
--- comparison after reopening compares what a musician did.
-function daw.checkChanges(state, case)
+-- What the saved state lacks of the program and the changes (nothing when
+-- it holds them all), so that the comparison after reopening compares what
+-- a musician did: a list of texts.
+function daw.missingChanges(state, case)
     local problems = {}
     local program = state.attributes.program
     if program ~= tostring(case.program.index) then
@@ -290,10 +316,113 @@ function daw.checkChanges(state, case)
             problems[#problems + 1] = string.format("%s=%s (not %g)", change.id, tostring(value), change.value)
         end
     end
-    if #problems > 0 then
-        error("the plug-in's saved state (" .. state.where .. ") does not hold what was chosen: "
-            .. table.concat(problems, ", "))
+    return problems
+end
+
+-- Waits, one process cycle at a time, until condition() holds or the
+-- engine has run the given number of cycles; true when it holds.
+function daw.waitFor(cycles, condition)
+    for _ = 1, cycles do
+        if condition() then return true end
+        daw.process(1)
     end
+    return condition()
+end
+
+-- One comparison of values before and after, printed as a table of the
+-- values that differ.
+function daw.comparison()
+    local c = { rows = {}, differing = 0 }
+    function c.add(name, before, after, same)
+        c.rows[#c.rows + 1] = { name = name, before = before, after = after, same = same }
+        if not same then c.differing = c.differing + 1 end
+    end
+    -- Every attribute and parameter of two plug-in states, as text.
+    function c.states(before, after, prefix)
+        local function sortedUnion(a, b)
+            local keys, seen = {}, {}
+            for _, t in ipairs({ a, b }) do
+                for k in pairs(t) do
+                    if not seen[k] then seen[k] = true; keys[#keys + 1] = k end
+                end
+            end
+            table.sort(keys)
+            return keys
+        end
+        for _, name in ipairs(sortedUnion(before.attributes, after.attributes)) do
+            local x, y = before.attributes[name], after.attributes[name]
+            c.add(prefix .. before.root .. " " .. name, x or "missing", y or "missing", x == y)
+        end
+        for _, name in ipairs(sortedUnion(before.params, after.params)) do
+            local x, y = before.params[name], after.params[name]
+            c.add(prefix .. name, x or "missing", y or "missing", x == y)
+        end
+    end
+    -- Host controls ({ key, label, value } lists) against the ones expected.
+    function c.hostControls(expected, actual)
+        local byKey, seen = {}, {}
+        for _, v in ipairs(actual) do byKey[v.key] = v end
+        for _, v in ipairs(expected) do
+            seen[v.key] = true
+            local after = byKey[v.key]
+            local name = string.format("host control: %s [%s]", v.label, v.key)
+            if after then
+                c.add(name, string.format("%.9g", v.value), string.format("%.9g", after.value),
+                    math.abs(v.value - after.value) <= 1e-6)
+            else
+                c.add(name, string.format("%.9g", v.value), "missing", false)
+            end
+        end
+        for _, v in ipairs(actual) do
+            if not seen[v.key] then
+                c.add(string.format("host control: %s [%s]", v.label, v.key), "missing",
+                    string.format("%.9g", v.value), false)
+            end
+        end
+    end
+    function c.printDifferences(beforeTitle, afterTitle)
+        if c.differing == 0 then return end
+        local width = 12
+        for _, r in ipairs(c.rows) do
+            if not r.same then width = math.max(width, #r.name) end
+        end
+        local format = "  %-" .. width .. "s  %-22s  %s"
+        print(string.format(format, "parameter", beforeTitle, afterTitle))
+        for _, r in ipairs(c.rows) do
+            if not r.same then print(string.format(format, r.name, r.before, r.after)) end
+        end
+    end
+    return c
+end
+
+-- Whether two lists of host controls ({ key, label, value }) show the same
+-- values for the same controls.
+function daw.sameHostValues(expected, actual)
+    if #expected ~= #actual then return false end
+    local byKey = {}
+    for _, v in ipairs(actual) do byKey[v.key] = v.value end
+    for _, v in ipairs(expected) do
+        if not byKey[v.key] or math.abs(byKey[v.key] - v.value) > 1e-6 then return false end
+    end
+    return true
+end
+
+-- Whether Ardour's controls showed the plug-in's own values in a state:
+-- Ardour 7 reads VST3 parameter values back from the plug-in; its LV2
+-- controls (the plug-ins' parameters are patch properties there) show only
+-- what the host itself last sent, 0 before that, and keep nothing in the
+-- session. Returns true, or false and a text saying what differs.
+function daw.hostShowsState(hostValues, state)
+    local unlike = {}
+    for _, v in ipairs(hostValues) do
+        local inState = tonumber(state.params[v.key] or "")
+        if not inState or math.abs(inState - v.value) > 1e-6 * math.max(1, math.abs(inState)) then
+            unlike[#unlike + 1] = string.format("%s shows %.6g, the plug-in holds %s", v.label, v.value,
+                state.params[v.key] or "nothing")
+        end
+    end
+    if #unlike == 0 then return true end
+    return false, string.format("%d of %d differ, e.g. %s", #unlike, #hostValues, unlike[1])
 end
 
 -- "program=2 mix=0.45 scream=1 shape=2": the program and the changed values

@@ -1,32 +1,43 @@
 #!/usr/bin/env bash
 # One bundle in a real DAW, as CTest calls it:
-#   daw_roundtrip.sh ARDOUR_LUA VST3_SCANNER BUNDLE WORK_DIR
+#   daw_roundtrip.sh ARDOUR_LUA VST3_SCANNER DAW_TABLE BUNDLE WORK_DIR
 # Ardour, headless (ARDOUR_LUA, Debian's ardour7-lua) on its "None (Dummy)"
 # backend at 48 kHz, with private configuration, cache, data and home folders
-# in WORK_DIR and only the project's bundles on LV2_PATH / VST3_PATH. A VST3
-# bundle is first scanned into the private cache with VST3_SCANNER.
+# in WORK_DIR and only the project's bundles (and the private home's LV2 user
+# presets) on LV2_PATH / VST3_PATH. A VST3
+# bundle is first scanned into the private cache with VST3_SCANNER. DAW_TABLE
+# (marvane_daw_table) writes the plug-in's own parameter table and programs,
+# from which cases.lua works out what the sessions do.
 #   1. save_session.lua: a new session, the plug-in on a track, a factory
-#      program from Ardour's preset list, three values changed through
-#      Ardour's controls, the transport rolled, saved, closed.
+#      program from Ardour's preset list and three values changed through
+#      Ardour's controls at once, the transport rolled, saved; a user preset
+#      of the plug-in saved; closed.
 #   2. reopen_session.lua, in a new process: the session reopened and rolled,
 #      every value (the plug-in's own state and the host's controls) compared
-#      with what was saved.
+#      with what was saved; then the user preset loaded into a new instance
+#      and compared with what the preset holds.
 # Exits 77 (reported as skipped, never as passed) when Ardour is not
-# installed, 0 when every value came back, 1 otherwise.
+# installed, 0 when every value came back in both rows, 1 otherwise.
 #
 # Where gdb is installed each Ardour process runs under it, so that a crash
 # prints where it happened. Ardour 7.3 itself has been seen to crash (at
 # export or at close, with no plug-in loaded too): a run that crashed in
 # Ardour's own code, with the plug-in's code nowhere in the crashing thread,
 # is said so and run again from the start (twice at the most). Any other
-# failure fails, and so does a process that runs for more than two minutes.
+# failure fails, and so does a process that runs for more than two minutes
+# (a frozen one: under gdb it is interrupted first and every thread's stack
+# printed).
 set -uo pipefail
-ardourLua=$1 scanner=$2 bundle=$3 work=$4
+ardourLua=$1 scanner=$2 table=$3 bundle=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v "$ardourLua" >/dev/null; then
     echo "Ardour is not installed ($ardourLua not found; apt-get install ardour): skipped"
     exit 77
+fi
+if [[ ! -x $table ]]; then
+    echo "no parameter table program at $table (build marvane_daw_table)"
+    exit 1
 fi
 if [[ ! -e $bundle ]]; then
     echo "no bundle at $bundle"
@@ -53,10 +64,12 @@ else
     library="$bundle/$product.so"
 fi
 
+# LV2 user presets are bundles in ~/.lv2, which is on every user's LV2
+# path: here the private home's, before the project's bundles.
 build=$(dirname "$(dirname "$bundle")")
 environment=(env
     HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-    LV2_PATH="$build/LV2" VST3_PATH="$build/VST3")
+    LV2_PATH="$work/home/.lv2:$build/LV2" VST3_PATH="$build/VST3")
 
 # ardour7-lua is a shell wrapper that sets Ardour's library paths and
 # executes its Lua session host; gdb runs it through sh and follows the exec.
@@ -67,7 +80,7 @@ if command -v gdb >/dev/null; then
         -ex "set pagination off" -ex "set print thread-events off" -ex "set print inferior-events off"
         -ex "handle all nostop noprint pass"
         -ex "handle SIGSEGV SIGBUS SIGABRT SIGFPE SIGILL stop print nopass"
-        -ex run -ex "echo crashed in:\n" -ex "bt 30" -ex "thread apply all bt 20"
+        -ex run -ex "echo stopped in:\n" -ex "bt 30" -ex "thread apply all bt 20"
         --args "${launcher[@]}")
 fi
 
@@ -77,20 +90,36 @@ ardourFrame='from /usr/lib/ardour7/| in (ARDOUR|PBD|Temporal|Evoral|luabridge)::
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
+# Seconds since the epoch, with a fraction.
+now() { date +%s.%N; }
+times=()
+
 # Runs one session script; returns its status, or 200 for a crash inside
 # Ardour's own code.
 session() {
-    local script=$1
-    timeout -k 10 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
+    local script=$1 start
+    start=$(now)
+    # At the time limit gdb is interrupted (SIGINT) and prints every thread's
+    # stack before it ends; without gdb Ardour itself is.
+    timeout -s INT -k 20 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
         >"$log" 2>&1
     local status=$?
+    times+=("$script $(printf '%.1f' "$(bc <<<"$(now) - $start")") s")
+    if ((status == 124)); then
+        grep -vE '^(\[New Thread|\[Thread |Using host libthread_db|process [0-9]+ is executing new program|BFD: |warning: )' "$log"
+        local where
+        where=$(sed -n '/^Thread 1 /,/^$/p' "$log" | grep '^#' | grep -vE "$runtimeFrame" | head -3 | sed 's/^/    /')
+        echo "daw_roundtrip.sh: Ardour did not finish $script within 120 s: it froze${where:+; its main thread waits in:}"
+        [[ -n $where ]] && echo "$where"
+        return 1
+    fi
     if grep -q "received signal SIG" "$log"; then
         cat "$log"
         # The crashing thread's own frames, up to the first of all threads,
         # and the first of them outside the C and C++ runtimes (abort,
         # raise, an assertion): where the crash is.
         local frames where
-        frames=$(sed -n '/^crashed in:/,/^Thread /p' "$log" | grep '^#')
+        frames=$(sed -n '/^stopped in:/,/^Thread /p' "$log" | grep '^#')
         where=$(grep -vE "$runtimeFrame" <<<"$frames" | head -1)
         if grep -qE "$ardourFrame" <<<"$where" &&
             ! grep -qF "$library" <<<"$frames" && ! grep -q "juce::" <<<"$frames"; then
@@ -112,6 +141,12 @@ reruns=0
 for attempt in 1 2 3; do
     rm -rf "$work"
     mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data"
+    times=()
+
+    if ! "$table" "$product" "$work/table.lua"; then
+        echo "daw_roundtrip.sh: $table could not write the parameter table of $product"
+        exit 1
+    fi
 
     if [[ $format == VST3 ]]; then
         if ! LD_LIBRARY_PATH="$(dirname "$scanner")" "${environment[@]}" "$scanner" -q "$bundle"; then
@@ -135,12 +170,17 @@ for attempt in 1 2 3; do
         echo "daw_roundtrip.sh: Ardour crashed in its own code a third time"
         exit 1
     fi
+    echo "daw_roundtrip.sh: times: ${times[*]/%/,}" | sed 's/,$//'
     if ((status != 0)); then
         echo "daw_roundtrip.sh: an Ardour session failed (status $status)"
         exit 1
     fi
-    if [[ $(cat "$work/result" 2>/dev/null) != pass ]]; then
-        echo "daw_roundtrip.sh: the reopened session differs from the saved one"
+    if ! grep -q . "$work/result" 2>/dev/null; then
+        echo "daw_roundtrip.sh: the second session wrote no result"
+        exit 1
+    fi
+    if grep -qv ' pass$' "$work/result"; then
+        echo "daw_roundtrip.sh: failed: $(grep -v ' pass$' "$work/result" | cut -d' ' -f1 | tr '\n' ' ')(see the rows above)"
         exit 1
     fi
     ((reruns == 0)) || echo "daw_roundtrip.sh: passed after $reruns rerun(s) for Ardour's own crash"
