@@ -69,7 +69,7 @@ int run (juce::StringArray args)
         const auto sub = helpCommand ? args[1] : args[0];
         // "--help --version" and the like: the help, whatever follows.
         const auto text = topic.isEmpty() || (helpCommand && topic.startsWith ("-")) ? Commands::usage()
-                                                                                      : Commands::help (topic, sub);
+                                                                                     : Commands::help (topic, sub);
         if (!text)
             throw UsageError ("unknown command '" + topic + "' (see: marvane --help)");
         for (const auto& line : juce::StringArray::fromLines (text->trimEnd()))
@@ -78,7 +78,7 @@ int run (juce::StringArray args)
     }
 
     UnitSetup::setCommandName (command == "state" && (args[0] == "save" || args[0] == "show") ? "state " + args[0]
-                                                                                               : command);
+                                                                                              : command);
     if (command == "list")
         return Commands::list (args);
     if (command == "info")

@@ -291,7 +291,8 @@ OutputFile::OutputFile (const juce::File& given, const juce::Array<juce::File>& 
     if (where.error != 0)
     {
         const auto at = juce::String::fromUTF8 (where.at.c_str());
-        const auto via = at == given.getFullPathName() ? juce::String() : " (where " + given.getFullPathName() + " leads)";
+        const auto via =
+            at == given.getFullPathName() ? juce::String() : " (where " + given.getFullPathName() + " leads)";
         if (where.error == ENOENT || where.error == ENOTDIR)
             throw CommandError ("the folder of " + at + via + " does not exist");
         if (where.error == EISDIR)
@@ -479,10 +480,8 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
         if (!named)
         {
             // No unnamed files here (or no /proc): a new name, made at once.
-            fd = ::openat (folder,
-                           candidate.toRawUTF8(),
-                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                           0600);
+            fd = ::openat (
+                folder, candidate.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
             error = errno;
             if (fd < 0 && error == EEXIST)
                 continue;
