@@ -322,6 +322,11 @@ TEST_F (FileSafety, AUsersFileIsNeverLost)
     const auto left = juce::File (message.fromLastOccurrenceOf ("the result is in ", false, false));
     EXPECT_TRUE (left.existsAsFile()) << message;
     EXPECT_GT (left.getSize(), 100000000);
+
+    // The kept result is no leftover of a killed run: the next run that
+    // writes late.wav leaves it.
+    EXPECT_EQ (run ({ "render", "Tamsel FX", "late.wav", "--tail", "0", "--force" }).exitCode, 0);
+    EXPECT_TRUE (left.existsAsFile()) << message;
 }
 
 // What used to come out as a wrong result with exit 0 now stops with the
