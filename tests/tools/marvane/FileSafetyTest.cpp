@@ -1048,3 +1048,32 @@ TEST_F (FileSafety, InputsAreReadAsMeantOrRefusedByName)
         }
     }
 }
+
+// Standard output a pipe nobody reads any more: the run ends quietly with
+// the status SIGPIPE always gave it, though marvane holds the signal back.
+TEST_F (FileSafety, APipeNobodyReadsEndsTheRunQuietly)
+{
+    int ends[2];
+    ASSERT_EQ (::pipe (ends), 0);
+    ::close (ends[0]);
+    const juce::TemporaryFile log;
+    const auto logPath = log.getFile().getFullPathName().toStdString();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        const int err = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0)
+            ::_exit (127);
+        ::dup2 (ends[1], 1);
+        ::dup2 (err, 2);
+        ::signal (SIGPIPE, SIG_DFL);
+        ::execl (MARVANE_BIN, MARVANE_BIN, "list", static_cast<char*> (nullptr));
+        ::_exit (127);
+    }
+    ::close (ends[1]);
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    const int code = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    EXPECT_EQ (code, 128 + SIGPIPE);
+    EXPECT_EQ (log.getFile().loadFileAsString(), "");
+}
