@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {

@@ -270,67 +270,66 @@ openWav (std::unique_ptr<juce::InputStream> stream, const juce::String& name, co
     uint8_t subFormat[16] = {};
 
     bool haveDs64 = false;
-    walkChunks (in,
-                12,
-                false,
-                name,
-                [&] (const uint8_t* id, uint64_t size, juce::int64 payload)
+    walkChunks (
+        in,
+        12,
+        false,
+        name,
+        [&] (const uint8_t* id, uint64_t size, juce::int64 payload)
+        {
+            uint8_t b[40] = {};
+            if (is (id, "ds64") && rf64 && !haveData && readPayload (in, payload, size, b, 28) >= 16)
+            {
+                haveDs64 = true;
+                ds64DataSize = le64 (b + 8);
+                ds64Empty = le64 (b) == 0 && ds64DataSize == 0 && le64 (b + 16) == 0;
+            }
+            else if (is (id, "fmt ") && !haveFormat)
+            {
+                const int n = readPayload (in, payload, size, b, 40);
+                if (n < 16)
+                    unreadable (name, "its WAV format chunk is damaged");
+                haveFormat = true;
+                tag = static_cast<int> (le16 (b));
+                layout.channels = static_cast<int> (le16 (b + 2));
+                layout.rate = le32 (b + 4);
+                blockAlign = static_cast<int> (le16 (b + 12));
+                bits = static_cast<int> (le16 (b + 14));
+                if (tag == 0xfffe) // WAVE_FORMAT_EXTENSIBLE: valid bits and the sub-format's GUID
                 {
-                    uint8_t b[40] = {};
-                    if (is (id, "ds64") && rf64 && !haveData && readPayload (in, payload, size, b, 28) >= 16)
-                    {
-                        haveDs64 = true;
-                        ds64DataSize = le64 (b + 8);
-                        ds64Empty = le64 (b) == 0 && ds64DataSize == 0 && le64 (b + 16) == 0;
-                    }
-                    else if (is (id, "fmt ") && !haveFormat)
-                    {
-                        const int n = readPayload (in, payload, size, b, 40);
-                        if (n < 16)
-                            unreadable (name, "its WAV format chunk is damaged");
-                        haveFormat = true;
-                        tag = static_cast<int> (le16 (b));
-                        layout.channels = static_cast<int> (le16 (b + 2));
-                        layout.rate = le32 (b + 4);
-                        blockAlign = static_cast<int> (le16 (b + 12));
-                        bits = static_cast<int> (le16 (b + 14));
-                        if (tag == 0xfffe) // WAVE_FORMAT_EXTENSIBLE: valid bits and the sub-format's GUID
-                        {
-                            if (n < 40)
-                                unreadable (name,
-                                            "its WAV extensible format chunk is damaged (" + juce::String (n) +
-                                                " of 40 bytes)");
-                            validBits = static_cast<int> (le16 (b + 18));
-                            std::memcpy (subFormat, b + 24, 16);
-                        }
-                    }
-                    else if (is (id, "data") && !haveData)
-                    {
-                        haveData = true;
-                        layout.dataStart = payload;
-                        // RF64 keeps the real size in ds64; a plain RIFF file
-                        // written as a stream may say "unknown" and run to the end.
-                        if (size == 0xffffffffu && rf64 && !haveDs64)
-                            unreadable (name,
-                                        "its " + idText (head) +
-                                            " header has no usable ds64 chunk before the data (which gives its "
-                                            "size as 0xFFFFFFFF)");
-                        // A streaming writer fills ds64 in when it finishes:
-                        // all zero, it never did, and the length is unknown.
-                        if (size == 0xffffffffu && rf64 && ds64Empty && total > payload)
-                            unreadable (name,
-                                        "its " + idText (head) +
-                                            " ds64 chunk gives no sizes (all zero: a recording that was never "
-                                            "finished)");
-                        if (size == 0xffffffffu)
-                            dataSize = rf64 ? ds64DataSize
-                                            : static_cast<uint64_t> (std::max<juce::int64> (0, total - payload));
-                        else
-                            dataSize = size;
-                        return !haveFormat; // the format may follow the data
-                    }
-                    return true;
-                });
+                    if (n < 40)
+                        unreadable (
+                            name, "its WAV extensible format chunk is damaged (" + juce::String (n) + " of 40 bytes)");
+                    validBits = static_cast<int> (le16 (b + 18));
+                    std::memcpy (subFormat, b + 24, 16);
+                }
+            }
+            else if (is (id, "data") && !haveData)
+            {
+                haveData = true;
+                layout.dataStart = payload;
+                // RF64 keeps the real size in ds64; a plain RIFF file
+                // written as a stream may say "unknown" and run to the end.
+                if (size == 0xffffffffu && rf64 && !haveDs64)
+                    unreadable (name,
+                                "its " + idText (head) +
+                                    " header has no usable ds64 chunk before the data (which gives its "
+                                    "size as 0xFFFFFFFF)");
+                // A streaming writer fills ds64 in when it finishes:
+                // all zero, it never did, and the length is unknown.
+                if (size == 0xffffffffu && rf64 && ds64Empty && total > payload)
+                    unreadable (name,
+                                "its " + idText (head) +
+                                    " ds64 chunk gives no sizes (all zero: a recording that was never "
+                                    "finished)");
+                if (size == 0xffffffffu)
+                    dataSize = rf64 ? ds64DataSize : static_cast<uint64_t> (std::max<juce::int64> (0, total - payload));
+                else
+                    dataSize = size;
+                return !haveFormat; // the format may follow the data
+            }
+            return true;
+        });
 
     if (!haveFormat)
         unreadable (name, "its WAV header has no format chunk");

@@ -9,7 +9,10 @@
 
 #include <cstring>
 
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -28,6 +31,18 @@ bool keepOpen (int fd)
         ::close (null);
     }
     return false;
+}
+
+/** True when standard output is a pipe or socket nobody reads any more. */
+bool readerHasGone()
+{
+    struct stat info
+    {
+    };
+    if (::fstat (STDOUT_FILENO, &info) != 0 || !(S_ISFIFO (info.st_mode) || S_ISSOCK (info.st_mode)))
+        return false;
+    pollfd out { STDOUT_FILENO, POLLOUT, 0 };
+    return ::poll (&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
 }
 
 /** "--help" or "-h" before any "--". */
@@ -69,7 +84,7 @@ int run (juce::StringArray args)
         const auto sub = helpCommand ? args[1] : args[0];
         // "--help --version" and the like: the help, whatever follows.
         const auto text = topic.isEmpty() || (helpCommand && topic.startsWith ("-")) ? Commands::usage()
-                                                                                      : Commands::help (topic, sub);
+                                                                                     : Commands::help (topic, sub);
         if (!text)
             throw UsageError ("unknown command '" + topic + "' (see: marvane --help)");
         for (const auto& line : juce::StringArray::fromLines (text->trimEnd()))
@@ -78,7 +93,7 @@ int run (juce::StringArray args)
     }
 
     UnitSetup::setCommandName (command == "state" && (args[0] == "save" || args[0] == "show") ? "state " + args[0]
-                                                                                               : command);
+                                                                                              : command);
     if (command == "list")
         return Commands::list (args);
     if (command == "info")
@@ -139,6 +154,11 @@ int main (int argc, char** argv)
     // full disk, a pipe closed early), the command failed.
     if (const auto why = TerminalText::flushStdout(); why.isNotEmpty())
     {
+        // A pipe whose reader has gone (`marvane info X | head -1`) ends the
+        // run as SIGPIPE always did, quietly; the signal itself is held back
+        // for the sake of the files marvane makes.
+        if (readerHasGone())
+            return 128 + SIGPIPE;
         TerminalText::printError ("cannot write to standard output: " + why);
         return exitCode != 0 ? exitCode : 1;
     }

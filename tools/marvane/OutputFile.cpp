@@ -291,7 +291,8 @@ OutputFile::OutputFile (const juce::File& given, const juce::Array<juce::File>& 
     if (where.error != 0)
     {
         const auto at = juce::String::fromUTF8 (where.at.c_str());
-        const auto via = at == given.getFullPathName() ? juce::String() : " (where " + given.getFullPathName() + " leads)";
+        const auto via =
+            at == given.getFullPathName() ? juce::String() : " (where " + given.getFullPathName() + " leads)";
         if (where.error == ENOENT || where.error == ENOTDIR)
             throw CommandError ("the folder of " + at + via + " does not exist");
         if (where.error == EISDIR)
@@ -479,10 +480,8 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
         if (!named)
         {
             // No unnamed files here (or no /proc): a new name, made at once.
-            fd = ::openat (folder,
-                           candidate.toRawUTF8(),
-                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                           0600);
+            fd = ::openat (
+                folder, candidate.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
             error = errno;
             if (fd < 0 && error == EEXIST)
                 continue;
@@ -496,7 +495,6 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
     }
     if (temp.fd < 0)
         throw CommandError ("cannot write " + path + ": no free temporary name in its folder");
-    const auto tempPath = folderPath + "/" + temp.name;
 
     int failure = 0;
     {
@@ -511,12 +509,18 @@ void OutputFile::write (const std::function<bool (juce::OutputStream&)>& writeCo
 
     // The target once more, as it is now: a file that came or changed while
     // the result was made is the user's, and stays.
-    const auto leftIn = "; the result is in " + tempPath;
-    const auto keepResult = [&temp, &leftIn] (const juce::String& why)
+    const auto keepResult = [this, &temp, &folderPath] (const juce::String& why)
     {
+        // Kept under a name of its own ("....kept" for "....tmp"), so that the
+        // next run's sweep for what killed runs left takes it for none.
+        auto keptName = temp.name.dropLastCharacters (4) + ".kept";
+        if (::linkat (folder, temp.name.toRawUTF8(), folder, keptName.toRawUTF8(), 0) == 0)
+            ::unlinkat (folder, temp.name.toRawUTF8(), 0);
+        else
+            keptName = temp.name;
         temp.keep = true;
         StopSignals::forget();
-        throw CommandError (why + leftIn);
+        throw CommandError (why + "; the result is in " + folderPath + "/" + keptName);
     };
     try
     {

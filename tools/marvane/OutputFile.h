@@ -38,7 +38,8 @@ enum class OwnFile
     (its name within the folder's name limit), readable by its owner only
     and locked while it is written, and the target is checked again just
     before it is replaced: a file that appeared or changed meanwhile is kept,
-    and the result stays in the temporary file, which the error names. A
+    and the result stays beside it (the temporary name ending in ".kept"
+    instead of ".tmp"), which the error names. A
     replaced file keeps its permissions, never its set-user-ID or set-group-ID
     bits; a new one gets what the umask gives. On any other failure, and when
     a signal ends the run (see StopSignals), the temporary file is removed

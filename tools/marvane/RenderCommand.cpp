@@ -184,9 +184,10 @@ int Commands::render (const juce::StringArray& args)
             return true; // the writer completes the header as it goes
         });
 
-    TerminalText::printLine ("wrote " + output.target().getFullPathName() + " (" + juce::String (channels) +
-                             (channels == 1 ? " channel, " : " channels, ") +
-                             UnitSetup::plain (static_cast<float> (static_cast<double> (feed.numFrames()) / sampleRate)) +
-                             " s at " + TerminalText::hertz (sampleRate) + ")");
+    TerminalText::printLine (
+        "wrote " + output.target().getFullPathName() + " (" + juce::String (channels) +
+        (channels == 1 ? " channel, " : " channels, ") +
+        UnitSetup::plain (static_cast<float> (static_cast<double> (feed.numFrames()) / sampleRate)) + " s at " +
+        TerminalText::hertz (sampleRate) + ")");
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "TerminalText.h"
 #include "UnitSetup.h"
 
-
 namespace
 {
 /** Feeds `seconds` of the demo phrase through the plug-in at the pace of

@@ -5,8 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -71,8 +71,7 @@ void StopSignals::install()
 
     sigemptyset (&stops);
     const int asynchronous[] = {
-        SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-        SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU,
+        SIGHUP,    SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGXCPU,
 #ifdef SIGPWR
         SIGPWR,
 #endif

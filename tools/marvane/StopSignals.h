@@ -10,10 +10,13 @@
     SIGALRM, SIGUSR1, SIGUSR2, the real-time ones and the rest whose default
     ends the process) are then held back in every thread, the plug-in's
     included, since threads inherit the mask, and one thread of marvane's
-    own waits for them: it removes the file named by the last
-    Pending, then ends the run with 128 + the signal's number. A signal that
-    started ignored (nohup) stays ignored; SIGXFSZ is ignored, so a file grown
-    past `ulimit -f` is a failed write with a reason.
+    own waits for them: it removes the file last given to Hold::remove()
+    (unless forget() came after), then ends the run with 128 + the signal's
+    number. A signal that started ignored (nohup) stays ignored; SIGXFSZ is
+    ignored, so a file grown past `ulimit -f` is a failed write with a
+    reason. SIGPIPE from writing to a pipe nobody reads stays with the
+    writing thread: the write fails with EPIPE instead, and main() ends the
+    run quietly with 128 + SIGPIPE, as the signal would have.
 
     A fault (SIGSEGV, SIGBUS, SIGABRT and the like) still ends the run as
     the system ends it, after removing the file too. */

@@ -33,10 +33,10 @@ juce::File UnitSetup::argumentFile (const juce::String& path, const juce::String
     // ".." after a symbolic link is the system's to resolve (it leads above
     // the link's target, not back to the link's folder), so it stays.
     juce::StringArray parts;
-    parts.addTokens (path.startsWithChar ('/') ? path
-                                               : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path,
-                     "/",
-                     {});
+    parts.addTokens (
+        path.startsWithChar ('/') ? path : juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path,
+        "/",
+        {});
     parts.removeEmptyStrings (false);
     parts.removeString (".");
     const auto trailing = path.endsWithChar ('/') || path.endsWith ("/.") || path == "." ? "/" : "";
@@ -262,8 +262,8 @@ void UnitSetup::setParameter (LoadedPlugin& plugin, const juce::String& assignme
         throw CommandError (text + " is outside the range of " + id + " (" + plain (p->plainMin) + " .. " +
                             plain (p->plainMax) + ")");
     if (read != MV_OK)
-        throw CommandError ("'" + text + "' is not a value of " + id + " (" + CText::read (p->name) +
-                            ": " + ParameterTexts::accepted (*plugin.unit, *p) + ")");
+        throw CommandError ("'" + text + "' is not a value of " + id + " (" + CText::read (p->name) + ": " +
+                            ParameterTexts::accepted (*plugin.unit, *p) + ")");
 
     const auto status = api.setParameter (plugin.unit->handle(), p->id, hostValue);
     if (status != MV_OK)

@@ -3,9 +3,9 @@
 // a FIFO, never replaces a file it did not write, never leaves its temporary
 // file behind, and says what went wrong in one line.
 
+#include "AudioFiles.h"
 #include "HostRun.h"
 #include "OutputFile.h"
-#include "AudioFiles.h"
 #include "TestAudio.h"
 #include "platform/PropertyList.h"
 
@@ -322,6 +322,11 @@ TEST_F (FileSafety, AUsersFileIsNeverLost)
     const auto left = juce::File (message.fromLastOccurrenceOf ("the result is in ", false, false));
     EXPECT_TRUE (left.existsAsFile()) << message;
     EXPECT_GT (left.getSize(), 100000000);
+
+    // The kept result is no leftover of a killed run: the next run that
+    // writes late.wav leaves it.
+    EXPECT_EQ (run ({ "render", "Tamsel FX", "late.wav", "--tail", "0", "--force" }).exitCode, 0);
+    EXPECT_TRUE (left.existsAsFile()) << message;
 }
 
 // What used to come out as a wrong result with exit 0 now stops with the
@@ -580,7 +585,7 @@ juce::String realPath (const juce::File& f)
 {
     char resolved[PATH_MAX];
     return ::realpath (f.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String::fromUTF8 (resolved)
-                                                                            : juce::String();
+                                                                             : juce::String();
 }
 
 unsigned modeOf (const juce::File& f)
@@ -601,11 +606,11 @@ std::vector<uint64_t> blockedByEachThread (pid_t pid)
     {
         if (entry.getFile().getChildFile ("comm").loadFileAsString().trim() == "marvane signals")
             continue;
-        for (const auto& line : juce::StringArray::fromLines (entry.getFile().getChildFile ("status").loadFileAsString()))
+        for (const auto& line :
+             juce::StringArray::fromLines (entry.getFile().getChildFile ("status").loadFileAsString()))
             if (line.startsWith ("SigBlk:"))
-                masks.push_back (std::strtoull (line.fromFirstOccurrenceOf (":", false, false).trim().toRawUTF8(),
-                                                nullptr,
-                                                16));
+                masks.push_back (
+                    std::strtoull (line.fromFirstOccurrenceOf (":", false, false).trim().toRawUTF8(), nullptr, 16));
     }
     return masks;
 }
@@ -660,15 +665,23 @@ TEST_F (FileSafety, OutIsWhereTheSystemResolvesIt)
         EXPECT_EQ (listing(), before);
     }
 
-    // Without an input in the way, the file the link names is replaced and
-    // the line says which.
-    const auto r = run ({ "render", "Vorsk FX", "sub/out.wav", "--tail", "0" });
+    // An input where the link's text would lead if it were read as text
+    // ("sub/../in.wav" is the working folder's in.wav) stays as it is: the
+    // file the link names is replaced, and the line says which.
+    ASSERT_EQ (run ({ "render", "Tamsel FX", "in.wav", "--tail", "0" }).exitCode, 0);
+    juce::MemoryBlock here;
+    ASSERT_TRUE (file ("in.wav").loadFileAsData (here));
+    const auto r = run ({ "render", "Vorsk FX", "in.wav", "sub/out.wav", "--tail", "0" });
     EXPECT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (r.says ("wrote " + inputPath + " (")) << r.output;
-    juce::MemoryBlock now;
-    EXPECT_TRUE (file ("deep/in.wav").loadFileAsData (now) && now != input);
+    juce::MemoryBlock hereNow, linkedNow;
+    EXPECT_TRUE (file ("in.wav").loadFileAsData (hereNow) && hereNow == here);
+    EXPECT_TRUE (file ("deep/in.wav").loadFileAsData (linkedNow) && linkedNow != input);
     EXPECT_TRUE (file ("deep/er/out.wav").isSymbolicLink());
-    EXPECT_EQ (listing(), before);
+    auto after = before;
+    after.add ("in.wav");
+    after.sort (false);
+    EXPECT_EQ (listing(), after);
 }
 
 // A link at OUT that leads nowhere usable is named for what it is.
@@ -787,7 +800,8 @@ TEST_F (FileSafety, ALeftoverOfAKilledRunGoesWithTheNextRun)
 TEST_F (FileSafety, ALibraryCutShortIsRefusedBeforeLoading)
 {
     juce::MemoryBlock whole;
-    ASSERT_TRUE (libraryOf (juce::File (MARVANE_PLUGIN_DIR).getChildFile ("Tamsel FX.component")).loadFileAsData (whole));
+    ASSERT_TRUE (
+        libraryOf (juce::File (MARVANE_PLUGIN_DIR).getChildFile ("Tamsel FX.component")).loadFileAsData (whole));
     ASSERT_TRUE (run ({ "state", "save", "Tamsel FX", "s.plist" }).exitCode == 0);
     for (const size_t size : { size_t { 64 }, size_t { 1000 }, size_t { 1000000 } })
     {
@@ -914,13 +928,8 @@ TEST_F (FileSafety, MarvaneRunsFromPathAndThroughLinks)
     {
         SCOPED_TRACE (c.command);
         juce::ChildProcess child;
-        ASSERT_TRUE (child.start (juce::StringArray { "/usr/bin/env",
-                                                      "-u",
-                                                      "MARVANE_PLUGIN_PATH",
-                                                      "PATH=" + c.path,
-                                                      "/bin/sh",
-                                                      "-c",
-                                                      "cd / && " + c.command }));
+        ASSERT_TRUE (child.start (juce::StringArray {
+            "/usr/bin/env", "-u", "MARVANE_PLUGIN_PATH", "PATH=" + c.path, "/bin/sh", "-c", "cd / && " + c.command }));
         const auto output = child.readAllProcessOutput();
         child.waitForProcessToFinish (60000);
         EXPECT_EQ (static_cast<int> (child.getExitCode()), c.exit) << output;
@@ -938,7 +947,8 @@ TEST_F (FileSafety, InputsAreReadAsMeantOrRefusedByName)
 {
     const auto second = juce::MemoryBlock (44100 * 4, true);
     write (file ("zeroDs64.wav"),
-           riff ("RF64", { { "ds64", juce::MemoryBlock (28, true) }, { "fmt ", pcmFormat() }, { "data", second } },
+           riff ("RF64",
+                 { { "ds64", juce::MemoryBlock (28, true) }, { "fmt ", pcmFormat() }, { "data", second } },
                  0xffffffffu));
     const auto extensible = [] (int validBits, const std::vector<uint8_t>& guid)
     {
@@ -1003,8 +1013,12 @@ TEST_F (FileSafety, InputsAreReadAsMeantOrRefusedByName)
         { { "render", "Tamsel FX", "valid24.wav", "out.wav" },
           1,
           "valid24.wav: its WAV header gives 24 valid bits in 16-bit samples" },
-        { { "render", "Tamsel FX", "flipped.flac", "out.wav" }, 1, "flipped.flac is damaged: a frame fails its checksum" },
-        { { "render", "Tamsel FX", "badTag.flac", "out.wav" }, 1, "badTag.flac: its ID3 tag runs past the end of the file" },
+        { { "render", "Tamsel FX", "flipped.flac", "out.wav" },
+          1,
+          "flipped.flac is damaged: a frame fails its checksum" },
+        { { "render", "Tamsel FX", "badTag.flac", "out.wav" },
+          1,
+          "badTag.flac: its ID3 tag runs past the end of the file" },
         { { "render", "Tamsel FX", "valid12.wav", "out.wav", "--tail", "0" }, 0, "wrote " },
         { { "render", "Tamsel FX", "tagged.flac", "out.wav", "--tail", "0", "--force" }, 0, "wrote " },
         { { "render", "Tamsel FX", "fraction.aiff", "out.wav", "--tail", "0", "--force" },
@@ -1033,4 +1047,33 @@ TEST_F (FileSafety, InputsAreReadAsMeantOrRefusedByName)
             EXPECT_EQ (AudioFiles::read (file ("out.wav")).sampleRate, 44101.0);
         }
     }
+}
+
+// Standard output a pipe nobody reads any more: the run ends quietly with
+// the status SIGPIPE always gave it, though marvane holds the signal back.
+TEST_F (FileSafety, APipeNobodyReadsEndsTheRunQuietly)
+{
+    int ends[2];
+    ASSERT_EQ (::pipe (ends), 0);
+    ::close (ends[0]);
+    const juce::TemporaryFile log;
+    const auto logPath = log.getFile().getFullPathName().toStdString();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        const int err = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0)
+            ::_exit (127);
+        ::dup2 (ends[1], 1);
+        ::dup2 (err, 2);
+        ::signal (SIGPIPE, SIG_DFL);
+        ::execl (MARVANE_BIN, MARVANE_BIN, "list", static_cast<char*> (nullptr));
+        ::_exit (127);
+    }
+    ::close (ends[1]);
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    const int code = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    EXPECT_EQ (code, 128 + SIGPIPE);
+    EXPECT_EQ (log.getFile().loadFileAsString(), "");
 }
