@@ -128,16 +128,14 @@ void ChainProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto state = StateBlock::read (apvts, data, sizeInBytes);
-    const auto program =
-        state.isValid() ? StateBlock::indexAttribute (state, "program", getNumPrograms()) : std::nullopt;
-    if (!program)
+    auto loaded = StateBlock::read (apvts, data, sizeInBytes);
+    if (!loaded)
         return;
 
-    currentProgram.store (*program);
+    currentProgram.store (loaded->reading.indexValue ("program"));
     for (int s = 0; s < numStages; ++s)
-        slot[s].store (StateBlock::intAttribute (state, slotAttributes[s]));
-    StateBlock::restore (apvts, state);
+        slot[s].store (loaded->reading.indexValue (slotAttributes[s]));
+    StateBlock::restore (apvts, std::move (*loaded));
     programChange.restored();
     reportValuesToLv2Host (*this);
 }

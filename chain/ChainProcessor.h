@@ -58,8 +58,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Takes back the parameter values, the program and the stage presets;
-        nothing is applied again. A block that is not this plug-in's state
+    /** Takes back the parameter values, the program and the stage presets
+        (an index outside its list too, which then has no name); nothing is
+        applied again. A block that is not this plug-in's state
         changes nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 

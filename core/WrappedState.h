@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 
 /** A processor's state block as JUCE's XML wrapping writes it ("VC2!", a
     32-bit little-endian text length, the text), read from outside: the one
@@ -19,15 +18,4 @@ namespace WrappedState
     that does not parse. Only the bytes the block really holds are read, never
     more than the stored length says. */
 std::unique_ptr<juce::XmlElement> read (const void* data, size_t size);
-
-/** Whether a stored value is a plain decimal number as the parameter tree
-    writes one: an optional minus sign, digits with an optional fraction,
-    and an optional exponent ("0.3", "-12", "1e-05"). Units, blanks, "nan"
-    and "inf" are not. */
-bool plainNumber (const juce::String& text);
-
-/** A stored index into a list of `count` entries: 0 when the text is
-    absent (empty), the index when it is whole decimal digits (one minus
-    sign allowed) naming an entry, nothing otherwise. */
-std::optional<int> index (const juce::String& text, bool present, int count);
 } // namespace WrappedState

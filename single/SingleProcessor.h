@@ -111,19 +111,18 @@ public:
         StateBlock::write (apvts, { { "program", currentProgram.load() } }, destData);
     }
 
-    /** Takes back the parameter values and the program index; the program's
+    /** Takes back the parameter values and the program index (also one
+        outside the program list, which then has no name); the program's
         preset is not applied again. A block that is not this plug-in's state
         changes nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override
     {
-        auto state = StateBlock::read (apvts, data, sizeInBytes);
-        const auto program =
-            state.isValid() ? StateBlock::indexAttribute (state, "program", getNumPrograms()) : std::nullopt;
-        if (!program)
+        auto loaded = StateBlock::read (apvts, data, sizeInBytes);
+        if (!loaded)
             return;
 
-        currentProgram.store (*program);
-        StateBlock::restore (apvts, state);
+        currentProgram.store (loaded->reading.indexValue ("program"));
+        StateBlock::restore (apvts, std::move (*loaded));
         programChange.restored();
         reportValuesToLv2Host (*this);
     }

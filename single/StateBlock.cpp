@@ -3,10 +3,6 @@
 #include "core/HostParameters.h"
 #include "core/WrappedState.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <set>
 
 namespace
@@ -14,71 +10,15 @@ namespace
 const juce::Identifier valueId { "value" };
 const juce::Identifier idId { "id" };
 
-// Whether the reader's number parsing can take the text: it gathers an
-// exponent in an int, so more than nine significant exponent digits overflow.
-bool readableNumber (const juce::String& text)
+/** The tree's parameters, in the processor's order. */
+std::vector<juce::RangedAudioParameter*> rangedParameters (const juce::AudioProcessorValueTreeState& tree)
 {
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        if (*p != 'e' && *p != 'E')
-            continue;
-
-        auto q = p + 1;
-        if (*q == '+' || *q == '-')
-            ++q;
-        while (*q == '0')
-            ++q;
-        int digits = 0;
-        for (; juce::CharacterFunctions::isDigit (*q); ++q)
-            if (++digits > 9)
-                return false;
-    }
-    return true;
-}
-
-// Whether the value stored for every parameter the tree holds is a plain
-// number (a state with any other is refused as a whole).
-bool plainValues (const juce::AudioProcessorValueTreeState& tree, const juce::ValueTree& state)
-{
-    for (const auto& child : state)
-        if (child.hasProperty (valueId) && tree.getParameter (child.getProperty (idId).toString()) != nullptr &&
-            !WrappedState::plainNumber (child.getProperty (valueId).toString()))
-            return false;
-    return true;
-}
-
-// Keeps a restored value inside what its parameter can hold. A value the
-// parameter's own normalisation cannot place (not a number, or below zero on
-// a logarithmic range) would otherwise end up as a NaN in the engine; a value
-// that is not decimal text is dropped like one that is not a number.
-void mendValue (const juce::AudioProcessorValueTreeState& tree, juce::ValueTree child)
-{
-    if (!child.hasProperty (valueId))
-        return;
-
-    auto* param = tree.getParameter (child.getProperty (idId).toString());
-    if (param == nullptr)
-        return;
-
-    const auto& property = child.getProperty (valueId);
-    if (!property.isString() || !readableNumber (property.toString()))
-    {
-        child.removeProperty (valueId, nullptr);
-        return;
-    }
-
-    const float value = static_cast<float> (property.toString().getDoubleValue());
-    if (std::isnan (value))
-    {
-        child.removeProperty (valueId, nullptr);
-        return;
-    }
-
-    const auto& range = param->getNormalisableRange();
-    if (value < range.start)
-        child.setProperty (valueId, range.start, nullptr);
-    else if (value > range.end)
-        child.setProperty (valueId, range.end, nullptr);
+    std::vector<juce::RangedAudioParameter*> all;
+    for (auto* param : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            if (tree.getParameter (ranged->getParameterID()) == ranged)
+                all.push_back (ranged);
+    return all;
 }
 } // namespace
 
@@ -92,51 +32,63 @@ void StateBlock::write (juce::AudioProcessorValueTreeState& tree, Attributes att
         juce::AudioProcessor::copyXmlToBinary (*xml, dest);
 }
 
-juce::ValueTree StateBlock::read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes)
+std::vector<StatePolicy::Parameter> StateBlock::parameters (const juce::AudioProcessorValueTreeState& tree)
 {
-    if (sizeInBytes <= 0)
-        return {};
-    const auto xml = WrappedState::read (data, static_cast<size_t> (sizeInBytes));
-    if (xml == nullptr || !xml->hasTagName (tree.state.getType()))
-        return {};
-
-    auto state = juce::ValueTree::fromXml (*xml);
-    if (!plainValues (tree, state))
-        return {};
-    for (auto child : state)
-        mendValue (tree, child);
-    return state;
+    std::vector<StatePolicy::Parameter> all;
+    for (auto* param : rangedParameters (tree))
+    {
+        const auto& range = param->getNormalisableRange();
+        all.push_back ({ param->getParameterID(),
+                         range.start,
+                         range.end,
+                         range.interval,
+                         param->convertFrom0to1 (param->getDefaultValue()) });
+    }
+    return all;
 }
 
-void StateBlock::restore (juce::AudioProcessorValueTreeState& tree, juce::ValueTree state)
+std::optional<StateBlock::Loaded>
+StateBlock::read (const juce::AudioProcessorValueTreeState& tree, const void* data, int sizeInBytes)
 {
-    // The parameters the block names, with the plain value each is to take
-    // (the range's legal value of the stored one, or the default).
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> named;
-    std::set<juce::String> stored;
-    for (const auto& child : state)
+    if (sizeInBytes <= 0)
+        return std::nullopt;
+    const auto xml = WrappedState::read (data, static_cast<size_t> (sizeInBytes));
+    if (xml == nullptr || !xml->hasTagName (tree.state.getType()))
+        return std::nullopt;
+
+    return Loaded { juce::ValueTree::fromXml (*xml), StatePolicy::read (*xml, parameters (tree)) };
+}
+
+void StateBlock::restore (juce::AudioProcessorValueTreeState& tree, Loaded loaded)
+{
+    const auto params = rangedParameters (tree);
+    const auto& reading = loaded.reading;
+    auto& state = loaded.state;
+
+    // The entries as the tree is to hold them: one per parameter the state
+    // names, holding the value it takes. The tree binds a parameter to the
+    // first child carrying its id, whatever its tag, so an entry replaced by
+    // a later one and an element of another kind that names a parameter go.
+    // (The tree has one child per element of the root, in order.)
+    for (int i = static_cast<int> (reading.entries.size()) - 1; i >= 0; --i)
     {
-        const auto id = child.getProperty (idId).toString();
-        stored.insert (id);
-        if (auto* param = tree.getParameter (id))
-        {
-            const auto& range = param->getNormalisableRange();
-            named.emplace_back (param,
-                                child.hasProperty (valueId)
-                                    ? range.snapToLegalValue (static_cast<float> (child.getProperty (valueId)))
-                                    : param->convertFrom0to1 (param->getDefaultValue()));
-        }
+        const auto& e = reading.entries[static_cast<size_t> (i)];
+        auto child = state.getChild (i);
+        if (e.taken == StatePolicy::Taken::replaced ||
+            (e.taken == StatePolicy::Taken::ignored && tree.getParameter (e.id) != nullptr))
+            state.removeChild (i, nullptr);
+        else if (e.parameter >= 0)
+            child.setProperty (valueId, static_cast<double> (e.value), nullptr);
     }
 
     // The parameter tree would set a parameter without an entry to its default.
-    for (auto* param : tree.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-            if (stored.count (ranged->getParameterID()) == 0)
-                state.appendChild (
-                    juce::ValueTree ("PARAM",
-                                     { { idId, ranged->getParameterID() },
-                                       { valueId, tree.getRawParameterValue (ranged->getParameterID())->load() } }),
-                    nullptr);
+    for (size_t p = 0; p < params.size(); ++p)
+        if (reading.setBy[p] < 0)
+            state.appendChild (
+                juce::ValueTree ("PARAM",
+                                 { { idId, params[p]->getParameterID() },
+                                   { valueId, tree.getRawParameterValue (params[p]->getParameterID())->load() } }),
+                nullptr);
 
     // The tree leaves a parameter alone when the new value is within a float
     // step of the raw value it holds, so a host that set an on/off parameter
@@ -144,9 +96,13 @@ void StateBlock::restore (juce::AudioProcessorValueTreeState& tree, juce::ValueT
     // continuous one could stay a step beside the saved value. Each named
     // parameter therefore takes its value first, exactly: the host reads the
     // normalised form of the restored value and the engines the value itself.
-    // The tree then finds every value in place and keeps the state's text.
-    for (const auto& [param, plain] : named)
+    // The tree then finds every value in place.
+    for (size_t p = 0; p < params.size(); ++p)
     {
+        if (reading.setBy[p] < 0)
+            continue;
+        auto* param = params[p];
+        const float plain = reading.entries[static_cast<size_t> (reading.setBy[p])].value;
         if (auto* exact = dynamic_cast<PlainParameter*> (param))
             exact->setPlainValueNotifyingHost (plain);
         else if (param->getValue() != param->convertTo0to1 (plain))
@@ -155,31 +111,4 @@ void StateBlock::restore (juce::AudioProcessorValueTreeState& tree, juce::ValueT
     }
 
     tree.replaceState (state);
-}
-
-std::optional<int> StateBlock::indexAttribute (const juce::ValueTree& state, const juce::Identifier& name, int count)
-{
-    const auto& property = state.getProperty (name);
-    return WrappedState::index (property.toString(), state.hasProperty (name), count);
-}
-
-int StateBlock::intAttribute (const juce::ValueTree& state, const juce::Identifier& name)
-{
-    const auto& property = state.getProperty (name);
-    if (!property.isString())
-        return 0;
-
-    // JUCE's own text-to-int reads the same way, but negates the most negative
-    // number as a signed value; here the arithmetic stays unsigned.
-    const auto text = property.toString();
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-
-    uint32_t magnitude = 0;
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        magnitude = magnitude * 10u + static_cast<uint32_t> (c - '0');
-
-    return static_cast<int32_t> (negative ? 0u - magnitude : magnitude);
 }

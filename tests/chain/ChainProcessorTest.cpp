@@ -1,4 +1,5 @@
 #include "chain/ChainFixture.h"
+#include "chain/SlotPresets.h"
 #include "support/StateBytes.h"
 
 #include <cmath>
@@ -261,29 +262,53 @@ TEST_F (ChainProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         bool taken;
         int program;
         int slots[numStages];
+        float order; // the raw value of "order" after the restore
     };
+    // An index outside its list is stored as it is; one that is no whole
+    // number within 32 bits counts as absent (0). A value that is no plain
+    // number gives its parameter's default; the rest of the state is taken.
     const Case cases[] = {
-        { "single's root", "<STATE program=\"4\">" + param + "</STATE>", false, 0, { 0, 0, 0 } },
-        { "lower case", "<chain program=\"4\" slot2=\"12\">" + param + "</chain>", true, 4, { 0, 0, 12 } },
-        { "program 3 without slots", "<CHAIN program=\"3\">" + param + "</CHAIN>", true, 3, { 0, 0, 0 } },
-        { "nothing but the root", "<Chain/>", true, 0, { 0, 0, 0 } },
+        { "single's root", "<STATE program=\"4\">" + param + "</STATE>", false, 0, { 0, 0, 0 }, 0.0f },
+        { "lower case", "<chain program=\"4\" slot2=\"12\">" + param + "</chain>", true, 4, { 0, 0, 12 }, 3.0f },
+        { "program 3 without slots", "<CHAIN program=\"3\">" + param + "</CHAIN>", true, 3, { 0, 0, 0 }, 3.0f },
+        { "nothing but the root", "<Chain/>", true, 0, { 0, 0, 0 }, 0.0f },
         { "slots out of range",
           "<CHAIN program=\"2\" slot0=\"99\" slot1=\"-7\">" + param + "</CHAIN>",
           true,
           2,
-          { 99, -7, 0 } },
-        { "program -1", "<CHAIN program=\"-1\">" + param + "</CHAIN>", false, 0, { 0, 0, 0 } },
+          { 99, -7, 0 },
+          3.0f },
+        { "slots 99999, -5 and 2147483648",
+          "<CHAIN program=\"2\" slot0=\"99999\" slot1=\"-5\" slot2=\"2147483648\">" + param + "</CHAIN>",
+          true,
+          2,
+          { 99999, -5, 0 },
+          3.0f },
+        { "slots 2.0, a word and 1e3",
+          "<CHAIN program=\"2\" slot0=\"2.0\" slot1=\"two\" slot2=\"1e3\">" + param + "</CHAIN>",
+          true,
+          2,
+          { 2, 0, 1000 },
+          3.0f },
+        { "program -1", "<CHAIN program=\"-1\">" + param + "</CHAIN>", true, -1, { 0, 0, 0 }, 3.0f },
         { "program = the program count",
           "<CHAIN program=\"" + juce::String (numChainPrograms) + "\">" + param + "</CHAIN>",
-          false,
+          true,
+          numChainPrograms,
+          { 0, 0, 0 },
+          3.0f },
+        { "program beyond 32 bits",
+          "<CHAIN program=\"99999999999999\" slot0=\"5\">" + param + "</CHAIN>",
+          true,
           0,
-          { 0, 0, 0 } },
-        { "program beyond 32 bits", "<CHAIN program=\"99999999999999\">" + param + "</CHAIN>", false, 0, { 0, 0, 0 } },
+          { 5, 0, 0 },
+          3.0f },
         { "a value with a unit",
           "<CHAIN program=\"1\"><PARAM id=\"order\" value=\"3 x\"/></CHAIN>",
-          false,
-          0,
-          { 0, 0, 0 } },
+          true,
+          1,
+          { 0, 0, 0 },
+          0.0f },
     };
     for (const auto& c : cases)
     {
@@ -303,11 +328,18 @@ TEST_F (ChainProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
         }
 
         EXPECT_EQ (p.getCurrentProgram(), c.program);
+        if (c.program < 0 || c.program >= numChainPrograms)
+        {
+            EXPECT_EQ (p.getProgramName (c.program), "");
+        }
         for (int s = 0; s < numStages; ++s)
+        {
             EXPECT_EQ (p.slot[s].load(), c.slots[s]);
+            EXPECT_EQ (SlotPresets (p, s).currentPreset(), c.slots[s]);
+        }
         // No program is applied: the values are the saved ones, and a
         // parameter the block lacks keeps its value.
-        EXPECT_EQ (p.apvts.getRawParameterValue ("order")->load(), c.xml.contains ("PARAM") ? 3.0f : 0.0f);
+        EXPECT_EQ (p.apvts.getRawParameterValue ("order")->load(), c.order);
         EXPECT_EQ (p.apvts.getRawParameterValue ("t_bypass")->load(), 0.0f);
     }
 }

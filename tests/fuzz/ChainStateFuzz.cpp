@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     StateFuzz::startJuce();
     static auto chain = StateFuzz::prepared (new ChainProcessor());
 
-    StateFuzz::restore (*chain, data, size);
+    StateFuzz::restore (*chain, chain->apvts, data, size);
     for (int s = 0; s < numStages; ++s)
     {
         SlotPresets slot (*chain, s);

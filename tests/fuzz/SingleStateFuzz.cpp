@@ -4,25 +4,27 @@
 #include "fuzz/StateFuzz.h"
 #include "single/SingleProcessor.h"
 
+#include <utility>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     StateFuzz::startJuce();
-    // One processor of every effect, kept for the whole run.
+    // One processor of every effect, kept for the whole run, with its tree.
     static const auto processors = []
     {
-        std::vector<juce::AudioProcessor*> all;
+        std::vector<std::pair<juce::AudioProcessor*, juce::AudioProcessorValueTreeState*>> all;
         Effects::forEach (
             [&all] (auto effect)
             {
                 using E = typename decltype (effect)::Engine;
-                all.push_back (StateFuzz::prepared (new SingleProcessor<E> (Effects::productOf<E>())));
+                auto* p = StateFuzz::prepared (new SingleProcessor<E> (Effects::productOf<E>()));
+                all.emplace_back (p, &p->apvts);
             });
         return all;
     }();
 
-    for (auto* processor : processors)
-        StateFuzz::restore (*processor, data, size);
+    for (const auto& [processor, tree] : processors)
+        StateFuzz::restore (*processor, *tree, data, size);
     return 0;
 }

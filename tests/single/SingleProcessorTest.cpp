@@ -357,47 +357,72 @@ TYPED_TEST (SingleProcessorTest, RestoreTakesItsOwnRootInAnyCaseOnly)
     }
 }
 
-TYPED_TEST (SingleProcessorTest, StatesNamingNoProgramOrAValueThatIsNoNumberAreRefused)
+TYPED_TEST (SingleProcessorTest, EveryReadableValueIsTakenAndTheProgramStoredAsAnIntWhereItFits)
 {
     const auto& def = this->editable();
-    const auto programs = juce::String (Deliverable<TypeParam>::product().presets().size());
+    const int programs = static_cast<int> (Deliverable<TypeParam>::product().presets().size());
     const auto state = [&def] (const juce::String& program, const juce::String& value)
     {
         return "<STATE program=\"" + program + "\"><PARAM id=\"" + def.id + "\" value=\"" + value +
                "\"/><PARAM id=\"bypass\" value=\"1\"/></STATE>";
     };
-    const auto min = juce::String (def.minValue);
+    const auto min = juce::String (def.minValue), max = juce::String (def.maxValue);
+    // The default as the host knows it (its normalised default, in plain units).
+    auto* param = this->processor.apvts.getParameter (def.id);
+    const float defaultValue = param->convertFrom0to1 (param->getDefaultValue());
     struct Case
     {
         const char* how;
         juce::String xml;
+        int program; // what the processor reports
+        float value; // what the edited parameter holds
     };
-    for (const Case& c : { Case { "program = the program count", state (programs, min) },
-                           Case { "program 99", state ("99", min) },
-                           Case { "program -5", state ("-5", min) },
-                           Case { "program beyond 32 bits", state ("99999999999999", min) },
-                           Case { "most negative program", state ("-2147483648", min) },
-                           Case { "program with a fraction", state ("1.5", min) },
-                           Case { "program as a word", state ("two", min) },
-                           Case { "a value with a unit", state ("2", "50 %") },
-                           Case { "a value with a comma", state ("2", "0,5") },
-                           Case { "an empty value", state ("2", "") },
-                           Case { "nan", state ("2", "nan") },
-                           Case { "NaN", state ("2", "NaN") },
-                           Case { "minus infinity", state ("2", "-inf") },
-                           Case { "a hexadecimal value", state ("2", "0x10") } })
+    const Case cases[] = {
+        // A program outside the list is stored and reported, with no name;
+        // one that is no whole number within 32 bits counts as absent (0).
+        { "program = the program count", state (juce::String (programs), min), programs, def.minValue },
+        { "program 99", state ("99", min), 99, def.minValue },
+        { "program -5", state ("-5", min), -5, def.minValue },
+        { "the largest int", state ("2147483647", min), 2147483647, def.minValue },
+        { "most negative program", state ("-2147483648", min), -2147483647 - 1, def.minValue },
+        { "program beyond 32 bits", state ("99999999999999", min), 0, def.minValue },
+        { "program 2147483648", state ("2147483648", min), 0, def.minValue },
+        { "program with a fraction", state ("1.5", min), 0, def.minValue },
+        { "program as a word", state ("two", min), 0, def.minValue },
+        { "program 2.0", state ("2.0", min), 2, def.minValue },
+        { "program written 2e0", state ("2e0", min), 2, def.minValue },
+        { "program with a blank and a plus", state (" +3", min), 3, def.minValue },
+        // A value that is no plain number counts as none: the default.
+        { "a value with a unit", state ("2", "50 %"), 2, defaultValue },
+        { "a value with a comma", state ("2", "0,5"), 2, defaultValue },
+        { "an empty value", state ("2", ""), 2, defaultValue },
+        { "nan", state ("2", "nan"), 2, defaultValue },
+        { "NaN", state ("2", "NaN"), 2, defaultValue },
+        { "minus infinity", state ("2", "-inf"), 2, defaultValue },
+        { "a hexadecimal value", state ("2", "0x10"), 2, defaultValue },
+        { "an exponent with no digits", state ("2", "1e"), 2, defaultValue },
+        // Plain numbers, also with a blank or a sign before them.
+        { "a blank before", state ("2", " " + max), 2, def.maxValue },
+        { "a plus sign before", state ("2", "+" + max), 2, def.maxValue },
+        { "blanks around", state ("2", " " + min + " "), 2, def.minValue },
+    };
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.how);
         typename TestFixture::Processor p { Deliverable<TypeParam>::product() };
         p.setCurrentProgram (1);
-        const auto before = this->raws (p.apvts);
         const auto block = StateBytes::wrap (c.xml);
         p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-        EXPECT_EQ (p.getCurrentProgram(), 1);
-        EXPECT_EQ (this->raws (p.apvts), before);
+        EXPECT_EQ (p.getCurrentProgram(), c.program);
+        if (c.program < 0 || c.program >= programs)
+        {
+            EXPECT_EQ (p.getProgramName (c.program), "");
+        }
+        EXPECT_EQ (p.apvts.getRawParameterValue (def.id)->load(), c.value);
+        EXPECT_EQ (p.apvts.getRawParameterValue ("bypass")->load(), 1.0f);
     }
 
-    // Numbers as the parameter tree writes them are taken.
+    // Numbers as the parameter tree writes them are taken as they are.
     for (const auto* value : { "0.300000011920929", "-12", "1e-05", "20000.0", "7E+2" })
     {
         SCOPED_TRACE (value);
@@ -405,8 +430,36 @@ TYPED_TEST (SingleProcessorTest, StatesNamingNoProgramOrAValueThatIsNoNumberAreR
         const auto block = StateBytes::wrap (state ("2", value));
         p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_EQ (p.getCurrentProgram(), 2);
+        EXPECT_EQ (p.apvts.getRawParameterValue (def.id)->load(),
+                   juce::jlimit (def.minValue, def.maxValue, static_cast<float> (std::stod (value))));
         EXPECT_EQ (p.apvts.getRawParameterValue ("bypass")->load(), 1.0f);
     }
+}
+
+TYPED_TEST (SingleProcessorTest, AParameterStoredTwiceTakesTheLastAndUnknownOnesAreIgnored)
+{
+    const auto& def = this->editable();
+    const auto entry = [] (const juce::String& id, float value)
+    { return "<PARAM id=\"" + id + "\" value=\"" + juce::String (value) + "\"/>"; };
+    const float first = def.minValue, last = def.maxValue;
+    const auto block = StateBytes::wrap ("<STATE program=\"1\">" + entry (def.id, first) + entry ("nosuch", 0.5f) +
+                                         "<OTHER id=\"bypass\" value=\"1\"/>" + entry (def.id, last) + "</STATE>");
+    auto& p = this->processor;
+    const auto bypass = p.apvts.getRawParameterValue ("bypass")->load();
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (p.apvts.getRawParameterValue (def.id)->load(), last);
+    EXPECT_EQ (p.apvts.getRawParameterValue ("bypass")->load(), bypass); // not a PARAM element
+
+    // The tree holds one entry per parameter, with the value taken: saved
+    // again, the state gives the same values.
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    const auto text = StateBytes::text (saved);
+    EXPECT_EQ (text.indexOf ("id=\"" + juce::String (def.id) + "\""),
+               text.lastIndexOf ("id=\"" + juce::String (def.id) + "\""));
+    typename TestFixture::Processor q { Deliverable<TypeParam>::product() };
+    q.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (this->raws (q.apvts), this->raws (p.apvts));
 }
 
 TYPED_TEST (SingleProcessorTest, MalformedBlocksChangeNothing)
@@ -449,7 +502,8 @@ TYPED_TEST (SingleProcessorTest, RestoredValuesStayInsideTheirRanges)
     for (const Case& c : { Case { "negative on a log range", logDef, "-5", logDef->minValue },
                            Case { "far too large", logDef, "1e300", logDef->maxValue },
                            Case { "too large on a linear one", &linDef, "7", linDef.maxValue },
-                           Case { "exponent beyond any int", &linDef, "1e99999999999", linDef.defaultValue } })
+                           Case { "exponent beyond any int", &linDef, "1e99999999999", linDef.maxValue },
+                           Case { "too small for a double", &linDef, "-1e-99999", linDef.minValue } })
     {
         SCOPED_TRACE (c.how);
         typename TestFixture::Processor p { Deliverable<TypeParam>::product() };

@@ -5,32 +5,16 @@
 #include "StateListing.h"
 #include "TerminalText.h"
 #include "UnitSetup.h"
-#include "core/XmlCheck.h"
+#include "core/WrappedState.h"
 #include "platform/HostSystem.h"
 #include "platform/PropertyList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
-#include <limits>
 
 namespace
 {
-/** The XML inside a processor state block, read only when the block passes
-    the same checks as a processor's own restore; null otherwise. */
-std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
-{
-    const auto* bytes = static_cast<const uint8_t*> (block.getData());
-    if (block.getSize() <= 8 || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
-        return nullptr;
-    const auto stored = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    if (stored <= 0 || !XmlCheck::readable (bytes + 8,
-                                            std::min (block.getSize() - 8, static_cast<size_t> (stored)),
-                                            XmlCheck::stateLimits))
-        return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
-}
-
 int save (const CommandLine& line)
 {
     if (line.positional.size() != 3)
@@ -62,7 +46,8 @@ int show (const CommandLine& line)
 
     // Everything is checked before anything is printed.
     const auto* block = dict["jucePluginState"].getBinaryData();
-    const auto xml = block != nullptr ? stateXml (*block) : nullptr;
+    // Read as the processors read it for a restore.
+    const auto xml = block != nullptr ? WrappedState::read (block->getData(), block->getSize()) : nullptr;
     if (block != nullptr && xml == nullptr)
         throw CommandError (file.getFullPathName() + ": the processor state (" + juce::String (block->getSize()) +
                             " bytes) is no readable state");
@@ -79,7 +64,7 @@ int show (const CommandLine& line)
     if (xml == nullptr)
         TerminalText::printLine ("no processor state");
     else
-        StateListing::print (*xml, ownerBundle);
+        StateListing::print (*xml, ownerBundle, file);
     return 0;
 }
 } // namespace

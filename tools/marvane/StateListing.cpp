@@ -1,15 +1,15 @@
 #include "StateListing.h"
 
 #include "TerminalText.h"
+#include "UnitSetup.h"
 #include "platform/CText.h"
-#include "platform/HostedUnit.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <optional>
 
 namespace
 {
+using StatePolicy::Taken;
+
 std::unique_ptr<HostedUnit> openOwner (const ComponentBundle* owner)
 {
     if (owner == nullptr)
@@ -19,102 +19,223 @@ std::unique_ptr<HostedUnit> openOwner (const ComponentBundle* owner)
     return api != nullptr ? HostedUnit::open (*api, error) : nullptr;
 }
 
-/** A stored attribute that is a plain decimal number, as a float. */
-std::optional<float> storedNumber (const juce::String& text)
+/** A stored value: a plain number that a float holds as its shortest
+    form, anything else quoted as it stands, "-" for none. */
+juce::String storedText (const std::optional<juce::String>& text)
 {
-    const auto s = text.trim().toStdString();
-    if (s.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod (s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite (v) || std::abs (v) > 3.0e38)
-        return std::nullopt;
-    return static_cast<float> (v);
+    if (!text)
+        return "-";
+    const auto number = StatePolicy::plainNumber (*text);
+    if (number && std::abs (*number) <= static_cast<double> (std::numeric_limits<float>::max()))
+        return TerminalText::shortest (static_cast<float> (*number));
+    return "'" + *text + "'";
 }
 
-juce::String storedText (const juce::String& text)
+/** What the plug-in shows for a legal plain value. */
+juce::String shownText (const HostedUnit& unit, const MvParameterInfo& p, float plain)
 {
-    const auto v = storedNumber (text);
-    return v ? TerminalText::shortest (*v) : "'" + text + "'";
-}
-
-/** What the plug-in shows for a stored plain value. */
-juce::String shownText (const HostedUnit& unit, const MvParameterInfo& p, const juce::String& stored)
-{
-    const auto v = storedNumber (stored);
-    if (!v)
-        return "(not a number)";
     float host = 0.0f;
-    const auto read = unit.api().valueFromString (unit.handle(), p.id, TerminalText::shortest (*v).toRawUTF8(), &host);
-    if (read == MV_ERR_OUT_OF_RANGE)
-        return "(outside " + TerminalText::shortest (p.plainMin) + " .. " + TerminalText::shortest (p.plainMax) + ")";
-    if (read != MV_OK)
-        return "(no value of " + CText::read (p.identifier) + ")";
+    if (unit.api().valueFromString (unit.handle(), p.id, TerminalText::shortest (plain).toRawUTF8(), &host) != MV_OK)
+        return TerminalText::shortest (plain);
     return unit.valueText (p, host);
 }
 
+/** A value loading gives, with the plug-in's text for it: "20000 (20 kHz)". */
+juce::String valueAndText (const HostedUnit& unit, const MvParameterInfo& p, float plain)
+{
+    return TerminalText::shortest (plain) + " (" + shownText (unit, p, plain) + ")";
+}
+
+/** Why the value shown for an entry is not the one stored. */
+juce::String note (Taken taken)
+{
+    switch (taken)
+    {
+        case Taken::limited:
+            return " (limited to the range)";
+        case Taken::stepped:
+            return " (the nearest step)";
+        case Taken::notANumber:
+            return " (default: no plain number stored)";
+        case Taken::noValue:
+            return " (default: no value stored)";
+        case Taken::asWritten:
+        case Taken::replaced:
+        case Taken::ignored:
+            break;
+    }
+    return {};
+}
+
+juce::String quoted (const std::optional<juce::String>& text) { return text ? "'" + *text + "'" : juce::String ("-"); }
 } // namespace
 
-void StateListing::print (const juce::XmlElement& state, const ComponentBundle* owner)
+std::vector<StatePolicy::Parameter> StateListing::parameters (const HostedUnit& unit)
+{
+    std::vector<StatePolicy::Parameter> all;
+    for (const auto& p : unit.parameters())
+    {
+        // A stepped parameter's legal values: numSteps of them, evenly from
+        // the plain minimum to the maximum.
+        const float interval = p.numSteps > 1 ? (p.plainMax - p.plainMin) / static_cast<float> (p.numSteps - 1) : 0.0f;
+        all.push_back ({ CText::read (p.identifier), p.plainMin, p.plainMax, interval, p.plainDefault });
+    }
+    return all;
+}
+
+juce::StringArray
+StateListing::warnings (const juce::XmlElement& state, const HostedUnit& unit, const juce::String& pluginName)
+{
+    const auto& infos = unit.parameters();
+    const auto params = parameters (unit);
+    const auto reading = StatePolicy::read (state, params);
+
+    juce::StringArray lines;
+    for (const auto& i : reading.indices)
+        if (!i.asWritten)
+            lines.add (i.name + " " + quoted (i.stored) + " is no whole number within 32 bits; " + i.name +
+                       " 0 is taken");
+
+    for (const auto& e : reading.entries)
+    {
+        if (e.taken == Taken::ignored)
+        {
+            lines.add (e.tag != "PARAM" ? "the element <" + e.tag + "> holds no parameter; it is ignored"
+                                        : "'" + e.id + "' = " + quoted (e.stored) + " is no parameter of " +
+                                              pluginName + "; it is ignored");
+            continue;
+        }
+        if (e.taken == Taken::asWritten)
+            continue;
+
+        const auto& p = infos[static_cast<size_t> (e.parameter)];
+        const auto& range = params[static_cast<size_t> (e.parameter)];
+        const auto taken = valueAndText (unit, p, e.value);
+        const auto head = e.id + " = " + quoted (e.stored);
+        switch (e.taken)
+        {
+            case Taken::replaced:
+                lines.add (head + " is stored again further on; the last value stored is taken");
+                break;
+            case Taken::limited:
+                lines.add (head + " is outside " + TerminalText::shortest (range.start) + " .. " +
+                           TerminalText::shortest (range.end) + "; " + taken + " is taken");
+                break;
+            case Taken::stepped:
+                lines.add (head + " lies between the values " + e.id + " takes; " + taken + " is taken");
+                break;
+            case Taken::notANumber:
+                lines.add (head + " is no plain number; the default " + taken + " is taken");
+                break;
+            case Taken::noValue:
+                lines.add (e.id + " has no value stored; the default " + taken + " is taken");
+                break;
+            case Taken::asWritten:
+            case Taken::ignored:
+                break;
+        }
+    }
+    return lines;
+}
+
+void StateListing::warn (const juce::XmlElement& state,
+                         const HostedUnit& unit,
+                         const juce::String& pluginName,
+                         const juce::File& file)
+{
+    for (const auto& line : warnings (state, unit, pluginName))
+        TerminalText::printError ("warning: " + file.getFullPathName() + ": " + line);
+}
+
+void StateListing::print (const juce::XmlElement& state, const ComponentBundle* owner, const juce::File& file)
 {
     const auto unit = openOwner (owner);
     const auto programs = unit != nullptr ? unit->presetNames() : juce::StringArray();
+    const auto params = unit != nullptr ? parameters (*unit) : std::vector<StatePolicy::Parameter>();
+    const auto reading = StatePolicy::read (state, params);
 
+    // The root's attributes; an index as loading stores it.
     juce::String head = "state " + state.getTagName();
-    for (int i = 0; i < state.getNumAttributes(); ++i)
+    for (int a = 0; a < state.getNumAttributes(); ++a)
     {
-        const auto name = state.getAttributeName (i);
-        const auto value = state.getAttributeValue (i);
-        head << ", " << name << " " << value;
-        const auto index = storedNumber (value);
-        if (name == "program" && index && *index >= 0.0f && *index < static_cast<float> (programs.size()) &&
-            std::floor (*index) == *index)
-            head << " (" << programs[static_cast<int> (*index)] << ")";
+        const auto name = state.getAttributeName (a);
+        const auto value = state.getAttributeValue (a);
+        const StatePolicy::Index* index = nullptr;
+        for (const auto& i : reading.indices)
+            if (i.name == name)
+                index = &i;
+        if (index == nullptr)
+        {
+            head << ", " << name << " " << value;
+            continue;
+        }
+        head << ", " << name << " " << index->value;
+        if (!index->asWritten)
+            head << " (stored '" << value << "')";
+        else if (name == "program" && unit != nullptr)
+            head << (index->value >= 0 && index->value < programs.size()
+                         ? " (" + programs[index->value] + ")"
+                         : " (no program of " + owner->name + ": no name)");
     }
+    for (const auto& index : reading.indices)
+        if (!index.stored)
+            head << ", " << index.name << " " << index.value << " (not stored)";
     TerminalText::printLine (head);
 
-    std::vector<const juce::XmlElement*> stored;
-    for (const auto* e : state.getChildWithTagNameIterator ("PARAM"))
-        stored.push_back (e);
-
-    std::vector<juce::StringArray> rows { { "#", "id", "stored", "text" } };
-    std::vector<bool> listed (stored.size(), false);
+    std::vector<juce::StringArray> rows { { "#", "id", "stored", "loaded", "text" } };
+    std::vector<bool> listed (reading.entries.size(), false);
     if (unit != nullptr)
     {
-        for (const auto& p : unit->parameters())
+        const auto& infos = unit->parameters();
+        for (size_t p = 0; p < infos.size(); ++p)
         {
-            const auto id = CText::read (p.identifier);
-            const juce::XmlElement* e = nullptr;
-            for (size_t i = 0; i < stored.size() && e == nullptr; ++i)
-                if (!listed[i] && stored[i]->getStringAttribute ("id") == id)
-                {
-                    listed[i] = true;
-                    e = stored[i];
-                }
-            if (e == nullptr)
-                rows.push_back ({ juce::String (p.index), id, "-", "(not in the state)" });
-            else
+            const auto& info = infos[p];
+            const int e = reading.setBy[p];
+            if (e < 0)
             {
-                const auto value = e->getStringAttribute ("value");
-                rows.push_back ({ juce::String (p.index), id, storedText (value), shownText (*unit, p, value) });
+                // The value the instance has (read through the host's side,
+                // so to as many digits as that keeps).
+                const float current = unit->value (info);
+                rows.push_back ({ juce::String (info.index),
+                                  params[p].id,
+                                  "-",
+                                  UnitSetup::plain (unit->plain (info, current)),
+                                  unit->valueText (info, current) + " (not in the state: kept)" });
+                continue;
             }
+            const auto& entry = reading.entries[static_cast<size_t> (e)];
+            listed[static_cast<size_t> (e)] = true;
+            rows.push_back ({ juce::String (info.index),
+                              params[p].id,
+                              storedText (entry.stored),
+                              TerminalText::shortest (entry.value),
+                              shownText (*unit, info, entry.value) + note (entry.taken) });
         }
     }
-    for (size_t i = 0; i < stored.size(); ++i)
+    for (size_t e = 0; e < reading.entries.size(); ++e)
     {
-        if (listed[i])
+        if (listed[e])
             continue;
-        const auto id = stored[i]->getStringAttribute ("id");
-        juce::String note;
+        const auto& entry = reading.entries[e];
+        juce::String why;
         if (unit != nullptr)
-        {
-            const auto* known = unit->findParameter (id);
-            note = known != nullptr && CText::read (known->identifier) == id ? "(stored again)"
-                                                                             : "(no parameter of " + owner->name + ")";
-        }
-        rows.push_back ({ "-", id, storedText (stored[i]->getStringAttribute ("value")), note });
+            why = entry.taken == Taken::replaced ? "(stored again further on: not used)"
+                  : entry.tag != "PARAM"         ? "(no PARAM element: ignored)"
+                                                 : "(no parameter of " + owner->name + ": ignored)";
+        rows.push_back (
+            { "-", entry.tag == "PARAM" ? entry.id : "<" + entry.tag + ">", storedText (entry.stored), "-", why });
     }
 
-    TerminalText::printLine ("parameters (" + juce::String (static_cast<int> (stored.size())) + " stored):");
+    int stored = 0;
+    for (const auto& entry : reading.entries)
+        stored += entry.tag == "PARAM" ? 1 : 0;
+    TerminalText::printLine ("parameters (" + juce::String (stored) + " stored):");
     TerminalText::printTable (rows);
+
+    // The listing first, whole, then the warnings loading would print.
+    if (unit != nullptr)
+    {
+        TerminalText::flushStdout();
+        warn (state, *unit, owner->name, file);
+    }
 }

@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "ParameterTexts.h"
 #include "PluginLocator.h"
+#include "StateListing.h"
 #include "core/WrappedState.h"
 #include "platform/CText.h"
 #include "platform/HostSystem.h"
@@ -165,34 +166,6 @@ bool UnitSetup::isOurStateFile (juce::InputStream& stream)
     return dict.getDynamicObject() != nullptr && mark.isString() && mark.toString() == softwareName;
 }
 
-namespace
-{
-/** What the processors refuse in a state, refused here by name first: a
-    program index outside the program list, a stored value that is no plain
-    number. */
-void refuseUnreadableValues (const LoadedPlugin& plugin, const juce::File& file, const juce::var& dict)
-{
-    const auto* block = dict["jucePluginState"].getBinaryData();
-    const auto xml = block != nullptr ? WrappedState::read (block->getData(), block->getSize()) : nullptr;
-    if (xml == nullptr)
-        return; // no state the processor would take; restoring it says so
-    const auto path = file.getFullPathName();
-    const int programs = plugin.unit->presetNames().size();
-    if (!WrappedState::index (xml->getStringAttribute ("program"), xml->hasAttribute ("program"), programs))
-        throw CommandError (path + ": program " + xml->getStringAttribute ("program") + " is not one of " +
-                            plugin.bundle.name + "'s programs (0 to " + juce::String (programs - 1) +
-                            "); the state is refused");
-    for (const auto* child : xml->getChildIterator())
-    {
-        const auto id = child->getStringAttribute ("id");
-        if (child->hasAttribute ("value") && plugin.unit->findParameter (id) != nullptr &&
-            !WrappedState::plainNumber (child->getStringAttribute ("value")))
-            throw CommandError (path + ": the value '" + child->getStringAttribute ("value") + "' stored for " + id +
-                                " is not a plain number; the state is refused");
-    }
-}
-} // namespace
-
 void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -208,13 +181,17 @@ void UnitSetup::loadState (LoadedPlugin& plugin, const juce::File& file)
         throw CommandError (file.getFullPathName() + " is a state of " + ownerName (dict, plugin.known) + ", not of " +
                             plugin.bundle.name);
 
-    refuseUnreadableValues (plugin, file, dict);
     const auto status = plugin.unit->restoreClassInfo (data);
     if (status == MV_ERR_INVALID_STATE)
         throw CommandError (plugin.bundle.name + " ignores the state in " + file.getFullPathName() +
                             ": its processor state is missing, empty, damaged or of another product");
     if (status != MV_OK)
         throw CommandError ("cannot restore " + file.getFullPathName() + ": " + HostedUnit::describe (status));
+
+    // What the restore did not take as written, read the way it reads.
+    const auto* block = dict["jucePluginState"].getBinaryData();
+    if (const auto xml = block != nullptr ? WrappedState::read (block->getData(), block->getSize()) : nullptr)
+        StateListing::warn (*xml, *plugin.unit, plugin.bundle.name, file);
 }
 
 void UnitSetup::selectProgram (LoadedPlugin& plugin, const juce::String& program)

@@ -73,23 +73,6 @@ juce::MemoryBlock aiffWithRate (uint16_t signExponent, uint64_t mantissa)
     return out.getMemoryBlock();
 }
 
-/** A state file with its processor state's XML text replaced. */
-void withStateText (const juce::File& from, const juce::File& to, const juce::String& xml)
-{
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (from.loadFileAsData (bytes));
-    const auto dict = PropertyList::parse (bytes.getData(), bytes.getSize());
-    ASSERT_NE (dict.getDynamicObject(), nullptr);
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.write ("VC2!", 4);
-    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()) + 1);
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8() + 1);
-    out.flush();
-    dict.getDynamicObject()->setProperty ("jucePluginState", block);
-    ASSERT_TRUE (to.replaceWithText (PropertyList::toXml (dict)));
-}
-
 /** A plug-in bundle copied from the build, to be spoilt. */
 juce::File copyBundle (const juce::File& plugins, const juce::String& name)
 {
@@ -336,12 +319,6 @@ TEST_F (FileSafety, NoSilentWrongResult)
     const auto data = juce::MemoryBlock (400, true);
     write (file ("noDs64.wav"), riff ("RF64", { { "fmt ", pcmFormat() }, { "data", data } }, 0xffffffffu));
     write (file ("noDs64bw.wav"), riff ("BW64", { { "fmt ", pcmFormat() }, { "data", data } }, 0xffffffffu));
-    ASSERT_EQ (run ({ "state", "save", "Tamsel FX", "s.plist" }).exitCode, 0);
-    const auto param = juce::String ("<PARAM id=\"cutoff1\" value=\"900\"/>");
-    withStateText (file ("s.plist"), file ("huge.plist"), "<STATE program=\"99999999999999\">" + param + "</STATE>");
-    withStateText (file ("s.plist"), file ("minus.plist"), "<STATE program=\"-5\">" + param + "</STATE>");
-    withStateText (
-        file ("s.plist"), file ("unit.plist"), "<STATE program=\"1\"><PARAM id=\"mix\" value=\"50 %\"/></STATE>");
     const auto before = listing();
 
     struct Case
@@ -358,13 +335,6 @@ TEST_F (FileSafety, NoSilentWrongResult)
         { { "render", "Tamsel FX", "out.wav", "--rate", "44100.9" },
           2,
           "--rate expects a whole number, got '44100.9'" },
-        { { "render", "Tamsel FX", "out.wav", "--state", "huge.plist" },
-          1,
-          "huge.plist: program 99999999999999 is not one of Tamsel FX's programs (0 to 9); the state is refused" },
-        { { "info", "Tamsel FX", "--state", "minus.plist" }, 1, "minus.plist: program -5 is not one of Tamsel FX's" },
-        { { "state", "save", "Tamsel FX", "t.plist", "--state", "unit.plist" },
-          1,
-          "unit.plist: the value '50 %' stored for mix is not a plain number; the state is refused" },
     };
     for (const auto& c : cases)
     {
