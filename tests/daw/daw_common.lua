@@ -10,6 +10,10 @@
 
 local daw = {}
 
+-- Every line out at once: a process that is stopped at the time limit
+-- keeps what it printed.
+io.stdout:setvbuf("line")
+
 daw.trackName = "FX"
 daw.sessionName = "daw"
 daw.sampleRate = 48000

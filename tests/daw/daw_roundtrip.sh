@@ -101,7 +101,7 @@ session() {
     start=$(now)
     # At the time limit gdb is interrupted (SIGINT) and prints every thread's
     # stack before it ends; without gdb Ardour itself is.
-    timeout -s INT -k 20 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
+    timeout -s INT -k 60 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
         >"$log" 2>&1
     local status=$?
     times+=("$script $(printf '%.1f' "$(bc <<<"$(now) - $start")") s")
