@@ -34,15 +34,24 @@ const char* kindName (PKind kind)
 {
     switch (kind)
     {
-        case PKind::Linear: return "Linear";
-        case PKind::Frequency: return "Frequency";
-        case PKind::Time: return "Time";
-        case PKind::Decibels: return "Decibels";
-        case PKind::Toggle: return "Toggle";
-        case PKind::Shape: return "Shape";
-        case PKind::FilterBlend: return "FilterBlend";
-        case PKind::Octaves: return "Octaves";
-        case PKind::Pulse: return "Pulse";
+        case PKind::Linear:
+            return "Linear";
+        case PKind::Frequency:
+            return "Frequency";
+        case PKind::Time:
+            return "Time";
+        case PKind::Decibels:
+            return "Decibels";
+        case PKind::Toggle:
+            return "Toggle";
+        case PKind::Shape:
+            return "Shape";
+        case PKind::FilterBlend:
+            return "FilterBlend";
+        case PKind::Octaves:
+            return "Octaves";
+        case PKind::Pulse:
+            return "Pulse";
     }
     return nullptr;
 }
@@ -138,8 +147,8 @@ int main (int argc, char** argv)
         text << "        { index = " << program << ", name = " << quoted (processor->getProgramName (program))
              << ", values = {";
         for (const auto& parameter : parameters)
-            text << " [" << quoted (parameter.parameter->getParameterID()) << "] = " << number (plainOf (*parameter.parameter))
-                 << ",";
+            text << " [" << quoted (parameter.parameter->getParameterID())
+                 << "] = " << number (plainOf (*parameter.parameter)) << ",";
         text << " } },\n";
     }
     text << "    },\n}\n";

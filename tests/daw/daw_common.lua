@@ -6,9 +6,15 @@
 -- Both scripts are called as
 --   ardour7-lua SCRIPT TEST_DIR PRODUCT FORMAT WORK_DIR
 -- TEST_DIR holds these scripts, PRODUCT is the plug-in's name ("Tamsel FX"),
--- FORMAT is VST3 or LV2, WORK_DIR is the test's own folder.
+-- FORMAT is VST3 or LV2, WORK_DIR is the test's own folder, with the
+-- plug-in's own parameter table and programs in table.lua (written by
+-- marvane_daw_table), from which cases.lua works out the case.
 
 local daw = {}
+
+-- Every line out at once: a process that is stopped at the time limit
+-- keeps what it printed.
+io.stdout:setvbuf("line")
 
 daw.trackName = "FX"
 daw.sessionName = "daw"

@@ -100,17 +100,24 @@ session() {
     local script=$1 start
     start=$(now)
     # At the time limit gdb is interrupted (SIGINT) and prints every thread's
-    # stack before it ends; without gdb Ardour itself is.
-    timeout -s INT -k 20 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
+    # stack before it ends, or is killed 90 s later (reading Ardour's debug
+    # information can take that long on a busy machine); without gdb Ardour
+    # itself is interrupted.
+    timeout -s INT -k 90 120 "${environment[@]}" "${launcher[@]}" "$here/$script" "$here" "$product" "$format" "$work" \
         >"$log" 2>&1
-    local status=$?
-    times+=("$script $(printf '%.1f' "$(bc <<<"$(now) - $start")") s")
-    if ((status == 124)); then
+    local status=$? elapsed
+    elapsed=$(bc <<<"$(now) - $start")
+    times+=("$script $(printf '%.1f' "$elapsed") s")
+    if ((status == 124 || (status == 137 && $(bc <<<"$elapsed >= 120") == 1))); then
         grep -vE '^(\[New Thread|\[Thread |Using host libthread_db|process [0-9]+ is executing new program|BFD: |warning: )' "$log"
         local where
         where=$(sed -n '/^Thread 1 /,/^$/p' "$log" | grep '^#' | grep -vE "$runtimeFrame" | head -3 | sed 's/^/    /')
-        echo "daw_roundtrip.sh: Ardour did not finish $script within 120 s: it froze${where:+; its main thread waits in:}"
-        [[ -n $where ]] && echo "$where"
+        if [[ -n $where ]]; then
+            echo "daw_roundtrip.sh: Ardour did not finish $script within 120 s: it froze; its main thread waits in:"
+            echo "$where"
+        else
+            echo "daw_roundtrip.sh: Ardour did not finish $script within 120 s: it froze (gdb did not show where in time)"
+        fi
         return 1
     fi
     if grep -q "received signal SIG" "$log"; then

@@ -86,7 +86,6 @@ local apart = daw.comparison()
 apart.states(before, inPreset, "")
 assert(apart.differing > 0, "the user preset holds what a new instance holds: loading it would show nothing")
 
-io.stdout:flush()
 assert(plugin:load_preset(userPreset), "Ardour could not load the user preset \"" .. daw.userPresetName .. "\"")
 daw.process(8)
 local loaded = daw.currentPluginState(fresh, run, "preset-loaded")
