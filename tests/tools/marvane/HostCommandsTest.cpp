@@ -178,7 +178,7 @@ TEST_F (HostCommands, StateSavedByTheHostRestoresParametersAndProgram)
     ASSERT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (r.says ("plug-in: Tamsel FX")) << r.output;
     EXPECT_TRUE (r.says ("state STATE, program 3 (Areola Sweep)")) << r.output;
-    EXPECT_TRUE (r.says ("  0   cutoff1    900.00024    900 Hz\n")) << r.output;
+    EXPECT_TRUE (r.says ("  0   cutoff1    900.00024    900.00024    900 Hz\n")) << r.output;
 
     r = run ({ "info", "Tamsel FX", "--json", "--state", "s.aupreset" });
     ASSERT_EQ (r.exitCode, 0) << r.output;
