@@ -30,7 +30,6 @@ ChainProcessor::ChainProcessor()
     orderValue = apvts.getRawParameterValue ("order");
 
     setCurrentProgram (0);
-    programChange.begin();
 }
 
 ChainProcessor::~ChainProcessor() { teardownLock.engage(); }
@@ -68,7 +67,6 @@ int ChainProcessor::orderRow (float rawOrder)
 void ChainProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    programChange.blockRuns();
 
     const int n = buffer.getNumSamples();
     HostBus::clearSurplus (*this, buffer, n);
@@ -95,23 +93,20 @@ void ChainProcessor::setCurrentProgram (int index)
 
     currentProgram.store (index);
 
-    programChange.apply (
-        [&] (const ParamUtil::Setter& set)
-        {
-            for (int s = 0; s < numStages; ++s)
-            {
-                const int preset = row->stagePreset[s];
-                slot[s].store (preset);
-                ParamUtil::applyPreset (
-                    apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)], set);
+    // Stage by stage: its preset (every value but its switch), then the
+    // switch itself, which the chain program owns; last the stage order.
+    for (int s = 0; s < numStages; ++s)
+    {
+        const int preset = row->stagePreset[s];
+        slot[s].store (preset);
+        ParamUtil::applyPreset (apvts, defs (s), prefixes[s], stagePresets (s)[static_cast<size_t> (preset)]);
 
-                if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
-                    set (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
-            }
+        if (auto* bypass = apvts.getParameter (prefixes[s] + "bypass"))
+            ParamUtil::setNotifying (*bypass, row->stageOn[s] ? 0.0f : 1.0f);
+    }
 
-            if (auto* order = apvts.getParameter ("order"))
-                set (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
-        });
+    if (auto* order = apvts.getParameter ("order"))
+        ParamUtil::setNotifying (*order, order->convertTo0to1 (static_cast<float> (row->orderIndex)));
 }
 
 const juce::String ChainProcessor::getProgramName (int index) { return ParamUtil::nameAt (chainPresets, index); }
@@ -136,7 +131,6 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (int s = 0; s < numStages; ++s)
         slot[s].store (loaded->reading.indexValue (slotAttributes[s]));
     StateBlock::restore (apvts, std::move (*loaded));
-    programChange.restored();
     reportValuesToLv2Host (*this);
 }
 

@@ -3,7 +3,6 @@
 #include "chain/ChainPrograms.h"
 #include "core/EngineBase.h"
 #include "single/HostBus.h"
-#include "single/HostProgramChange.h"
 #include "single/TeardownLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,7 +21,10 @@
     prepared, allocates nothing unless a mono block outgrows every size
     announced; it reads "order" once and each stage's bypass just before that
     stage. Programs and state run on whatever thread the host calls them
-    from; currentProgram and slot are read whole from any thread. */
+    from; currentProgram and slot are read whole from any thread. A chain
+    program sets its values through the parameters alone, each one told to
+    the host as SingleProcessor tells them; the tree's ValueTree is written
+    only by the tree, under its own lock. */
 class ChainProcessor : public juce::AudioProcessor
 {
 public:
@@ -100,8 +102,6 @@ private:
     // parameter set never changes, so they are found once.
     std::atomic<float>* orderValue = nullptr;
     std::atomic<float>* bypassValue[numStages] {};
-
-    HostProgramChange programChange { *this, apvts };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainProcessor)
 };

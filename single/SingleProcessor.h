@@ -4,7 +4,6 @@
 #include "panel/PresetHost.h"
 #include "panel/generated/Layout.h"
 #include "single/HostBus.h"
-#include "single/HostProgramChange.h"
 #include "single/Lv2ValueReport.h"
 #include "single/ProductDescriptor.h"
 #include "single/SingleEditor.h"
@@ -27,7 +26,13 @@
     Threads: processBlock on the render thread takes no lock and, once
     prepared, allocates nothing unless a mono block outgrows every size
     announced. Programs and state run on whatever thread the host calls them
-    from; currentProgram is read whole from any thread. */
+    from; currentProgram is read whole from any thread. A program sets its
+    values through the parameters alone (atomics, and the host told of each);
+    the tree's ValueTree is written only under the tree's own lock, by the
+    tree itself. Under VST3 the client tells the host at once on its message
+    thread, and from any other thread with the next block, carrying the value
+    each parameter holds then (our patched client): a change made after the
+    program, or a state restored after it, is never undone by its report. */
 template<class E>
 class SingleProcessor : public juce::AudioProcessor, public PresetHost
 {
@@ -44,7 +49,6 @@ public:
         jassert (&product.paramDefs() == &E::paramDefs() && &product.presets() == &E::presets());
         ParamUtil::bindCache (engine.cache, apvts, product.paramDefs(), {});
         setCurrentProgram (0);
-        programChange.begin();
     }
 
     ~SingleProcessor() override { teardownLock.engage(); }
@@ -65,7 +69,6 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         juce::ScopedNoDenormals noDenormals;
-        programChange.blockRuns();
 
         const int n = buffer.getNumSamples();
         HostBus::clearSurplus (*this, buffer, n);
@@ -98,8 +101,7 @@ public:
             return;
 
         currentProgram.store (index);
-        programChange.apply ([&] (const ParamUtil::Setter& set)
-                             { ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset, set); });
+        ParamUtil::applyPreset (apvts, product.paramDefs(), {}, *preset);
     }
 
     const juce::String getProgramName (int index) override { return ParamUtil::nameAt (product.presets(), index); }
@@ -123,7 +125,6 @@ public:
 
         currentProgram.store (loaded->reading.indexValue ("program"));
         StateBlock::restore (apvts, std::move (*loaded));
-        programChange.restored();
         reportValuesToLv2Host (*this);
     }
 
@@ -146,8 +147,6 @@ public:
     MonoScratch monoScratch; ///< the right channel on a mono bus
 
 private:
-    HostProgramChange programChange { *this, apvts };
-
     static juce::AudioProcessorValueTreeState::ParameterLayout parameterLayout (const ProductDescriptor& product)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout params;

@@ -4,11 +4,10 @@
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 using namespace Steinberg;
 
@@ -113,6 +112,89 @@ public:
 HostApplication& hostApplication()
 {
     static HostApplication host;
+    return host;
+}
+
+/** The host's run loop, as a DAW hands it to a plug-in with an editor's
+    frame: the plug-in registers its file descriptors, and the host calls the
+    plug-in back on its own thread when one is ready. Also the host's context
+    (so that a factory handed it makes its instances with it). */
+class RunLoopHost final : public Vst::IHostApplication, public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API getName (Vst::String128 name) override { return hostApplication().getName (name); }
+    tresult PLUGIN_API createInstance (TUID cid, TUID iid, void** obj) override
+    {
+        return hostApplication().createInstance (cid, iid, obj);
+    }
+
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        handlers.emplace_back (handler, fd);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        handlers.erase (std::remove_if (handlers.begin(), handlers.end(), [&] (const auto& h) { return h.first == handler; }),
+                        handlers.end());
+        return kResultOk;
+    }
+
+    // The plug-in's timers run on its own timer thread; none is asked of us.
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override { return kResultOk; }
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override { return kResultOk; }
+
+    /** Calls back every handler whose descriptor is ready, until none is. */
+    void serve()
+    {
+        for (;;)
+        {
+            std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> ready;
+            {
+                const std::lock_guard<std::mutex> l (lock);
+                for (const auto& [handler, fd] : handlers)
+                {
+                    pollfd p { fd, POLLIN, 0 };
+                    if (poll (&p, 1, 0) > 0 && (p.revents & POLLIN) != 0)
+                        ready.emplace_back (handler, fd);
+                }
+            }
+            if (ready.empty())
+                return;
+            for (const auto& [handler, fd] : ready)
+                handler->onFDIsSet (fd);
+        }
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*> (this);
+            return kResultOk;
+        }
+        if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            *obj = static_cast<Vst::IHostApplication*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    std::mutex lock;
+    std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> handlers;
+};
+
+RunLoopHost& runLoopHost()
+{
+    static RunLoopHost host;
     return host;
 }
 
@@ -256,12 +338,29 @@ tresult PLUGIN_API Handler::queryInterface (const TUID iid, void** obj)
 
 // ---------------------------------------------------------------------------
 
-Instance::Instance (const std::string& bundlePath)
+Instance::Instance (const std::string& bundlePath, MessageThread messagesIn)
     : handler (std::make_unique<Handler>())
+    , messages (messagesIn)
 {
     auto* factory = factoryOf (bundlePath);
     if (factory == nullptr)
         return;
+
+    // The factory makes this instance's component and controller with the
+    // host's run loop (their message thread becomes ours), and the next
+    // instances without.
+    FUnknownPtr<IPluginFactory3> factory3 (factory);
+    struct Context
+    {
+        IPluginFactory3* factory;
+        ~Context()
+        {
+            if (factory != nullptr)
+                factory->setHostContext (&hostApplication());
+        }
+    } context { messages == MessageThread::hosts ? factory3.getInterface() : nullptr };
+    if (context.factory != nullptr)
+        context.factory->setHostContext (static_cast<Vst::IHostApplication*> (&runLoopHost()));
 
     for (int32 i = 0; i < factory->countClasses(); ++i)
     {
@@ -326,7 +425,6 @@ Instance::Instance (const std::string& bundlePath)
 
 Instance::~Instance()
 {
-    settle();
     if (active)
     {
         processor->setProcessing (false);
@@ -383,6 +481,8 @@ const Parameter* Instance::programParameter() const
     return nullptr;
 }
 
+void Instance::changedByHost (Vst::ParamID id) { changedAt[id] = ++hostChanges; }
+
 void Instance::hostSet (Vst::ParamID id, double value)
 {
     controllerSet (id, value);
@@ -391,9 +491,12 @@ void Instance::hostSet (Vst::ParamID id, double value)
 
 void Instance::controllerSet (Vst::ParamID id, double value)
 {
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        controls[id] = value;
+        changedByHost (id);
+    }
     controller->setParamNormalized (id, value);
-    const std::lock_guard<std::mutex> l (lock);
-    controls[id] = value;
 }
 
 void Instance::processSet (Vst::ParamID id, double value)
@@ -401,6 +504,7 @@ void Instance::processSet (Vst::ParamID id, double value)
     const std::lock_guard<std::mutex> l (lock);
     nextInput.set (id, value);
     controls[id] = value;
+    changedByHost (id);
 }
 
 Chunk Instance::getState()
@@ -412,6 +516,13 @@ Chunk Instance::getState()
 
 bool Instance::setState (const Chunk& chunk)
 {
+    const std::lock_guard<std::mutex> block (blockLock);
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        nextInput.clear();
+        reported.clear();
+        ++hostChanges;
+    }
     Stream stream;
     stream.bytes = chunk;
     return component->setState (&stream) == kResultOk;
@@ -441,21 +552,58 @@ void Instance::process (float* left, float* right, int numSamples)
         data.inputs = &in;
         data.outputs = &out;
     }
+    std::unique_lock<std::mutex> block (blockLock);
     Changes input;
+    unsigned long long started = 0;
     {
         const std::lock_guard<std::mutex> l (lock);
         input = nextInput;
         nextInput.clear();
+        started = hostChanges;
     }
     output.clear();
     data.inputParameterChanges = &input;
     data.outputParameterChanges = &output;
     processor->process (data);
+    ++blockCount;
 
-    // What the plug-in reports goes into the host's controls, into the
-    // controller and into the plug-in's next block.
-    for (const auto& [id, value] : output.lastValues())
-        hostSet (id, value);
+    // What the plug-in reports goes into the host's controls and into the
+    // plug-in's next block, unless the host has changed the parameter since
+    // the block began; the controller gets it on the host's thread.
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        for (const auto& [id, value] : output.lastValues())
+        {
+            if (changedAt[id] > started)
+                continue;
+            controls[id] = value;
+            nextInput.set (id, value);
+            reported.push_back ({ id, value, hostChanges });
+        }
+    }
+    block.unlock();
+    if (std::this_thread::get_id() == hostThread)
+        serve();
+}
+
+void Instance::serve()
+{
+    std::vector<Report> taken;
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        taken.swap (reported);
+    }
+    for (const auto& report : taken)
+    {
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            if (changedAt[report.id] > report.at)
+                continue;
+        }
+        controller->setParamNormalized (report.id, report.value);
+    }
+    if (messages == MessageThread::hosts)
+        runLoopHost().serve();
 }
 
 void Instance::reReadAll()
@@ -465,20 +613,6 @@ void Instance::reReadAll()
         const double value = controller->getParamNormalized (p.id);
         const std::lock_guard<std::mutex> l (lock);
         controls[p.id] = value;
-    }
-}
-
-void Instance::settle()
-{
-    // The plug-in's client defers some of its calls to its own message
-    // thread: wait until none has come for a while.
-    int quiet = 0;
-    for (int round = 0, seen = handler->calls; round < 100 && quiet < 3; ++round)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        const int now = handler->calls;
-        quiet = now == seen ? quiet + 1 : 0;
-        seen = now;
     }
 }
 

@@ -4,12 +4,21 @@
 // it keeps a control per parameter, writes the edits the plug-in performs
 // and the values it reports from process() back into the edit controller and
 // into the next process() call, and re-reads every value when the plug-in
-// asks it to. It drives one instance from one thread (the host's own); the
-// plug-in may call back from its message thread.
+// asks it to.
+//
+// Threads, as in a DAW: the thread that makes an instance is the host's own
+// (its GUI thread): it calls the controller, chooses programs, restores
+// states and takes in what the blocks reported (serve()). Blocks may run on
+// any one other thread (the render thread); a block and a restore never
+// overlap. A state may be saved from any thread. What a block reports for a
+// parameter the host has changed since that block began is older than the
+// host's own change and is dropped; a restore drops whatever the host had
+// queued for the instance.
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -23,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vst3Host
@@ -104,13 +114,22 @@ struct Parameter
     Steinberg::int32 stepCount;
 };
 
+/** Whose thread the plug-in's message thread is. */
+enum class MessageThread
+{
+    plugins, ///< the plug-in's own (the host hands it no run loop)
+    hosts    ///< the host's: the host hands the plug-in its run loop, as with an editor's frame
+};
+
 /** One instance of a bundle, stereo, with the host's controls beside it. */
 class Instance
 {
 public:
     /** Loads the bundle (once per process) and makes an instance; check
-        valid() after. */
-    explicit Instance (const std::string& bundlePath);
+        valid() after. With MessageThread::hosts the plug-in's messages run
+        on the calling thread, when serve() is called, as they do once an
+        editor has opened. */
+    explicit Instance (const std::string& bundlePath, MessageThread messages = MessageThread::plugins);
     ~Instance();
 
     bool valid() const { return controller != nullptr; }
@@ -127,42 +146,66 @@ public:
     bool isHostBypass (const Parameter& p) const { return (p.flags & Steinberg::Vst::ParameterInfo::kIsBypass) != 0; }
 
     /** The host's user sets a control: the controller and the next process()
-        call get the value. */
+        call get the value. Host thread. */
     void hostSet (Steinberg::Vst::ParamID id, double value);
-    /** Only the controller gets the value. */
+    /** Only the controller gets the value. Host thread. */
     void controllerSet (Steinberg::Vst::ParamID id, double value);
     /** Only the next process() call gets the value. */
     void processSet (Steinberg::Vst::ParamID id, double value);
 
+    /** The component's state; any thread. */
     Chunk getState();
+    /** Restores the component; host thread, never during a block. The
+        host's queued changes are dropped. */
     bool setState (const Chunk& chunk);
+    /** The controller learns a state; host thread. */
     bool setControllerState (const Chunk& chunk);
 
     /** One process() call over a stereo block in place (no audio and no
-        samples: a parameter flush), then what a DAW does with the values
-        the plug-in reported. */
+        samples: a parameter flush). What the plug-in reported goes into the
+        host's controls and the next block at once, and into the controller
+        when the host thread serves (at once when called on it). */
     void process (float* left, float* right, int numSamples);
-    /** Lets the plug-in's deferred calls arrive and handles them as a DAW
-        does. */
-    void settle();
+
+    /** Host thread: hands the controller what the blocks reported, and serves
+        the plug-in's pending messages when its message thread is ours. */
+    void serve();
 
     double controllerValue (Steinberg::Vst::ParamID id) const;
     /** The controller's text for a value of a parameter. */
     std::string valueText (Steinberg::Vst::ParamID id, double value) const;
     /** What the host's control of that parameter shows. */
     double hostValue (Steinberg::Vst::ParamID id) const;
+    /** How many blocks have run. */
+    int blocks() const { return blockCount.load(); }
 
 private:
     void reReadAll();
+    /** Marks a change of the host's own; under lock. */
+    void changedByHost (Steinberg::Vst::ParamID id);
+
+    struct Report
+    {
+        Steinberg::Vst::ParamID id;
+        double value;
+        unsigned long long at; ///< the host's change count when it was taken in
+    };
 
     Steinberg::IPtr<Steinberg::Vst::IComponent> component;
     Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> processor;
     Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
     std::unique_ptr<Handler> handler;
     std::vector<Parameter> params;
-    mutable std::mutex lock; ///< guards the host's side: its controls and the next block's changes
+    const std::thread::id hostThread = std::this_thread::get_id();
+    const MessageThread messages;
+    mutable std::mutex lock; ///< guards the host's side: its controls, the next block's changes, the reports
+    std::mutex blockLock;    ///< held by a block and by a restore
     std::map<Steinberg::Vst::ParamID, double> controls;
+    std::map<Steinberg::Vst::ParamID, unsigned long long> changedAt; ///< the host's change count at its last own change
+    unsigned long long hostChanges = 0;
+    std::vector<Report> reported; ///< for the controller, in order
     Changes nextInput, output;
+    std::atomic<int> blockCount { 0 };
     bool active = false;
 };
 } // namespace Vst3Host
