@@ -397,6 +397,15 @@ Instance::Instance (const std::string& bundlePath, MessageThread messagesIn)
         return;
     processor = audio;
 
+    // The parameter list is complete before the handler is in place: a
+    // restart reaches reReadAll from the plug-in's message thread.
+    for (int32 i = 0; i < editController->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (editController->getParameterInfo (i, info) == kResultOk)
+            params.push_back ({ info.id, titleOf (info.title), info.flags, info.stepCount });
+    }
+
     // An edit goes into the host's control, back into the controller and
     // into the next block; a restart re-reads every value.
     handler->onEdit = [this] (Vst::ParamID id, double value) { hostSet (id, value); };
@@ -409,18 +418,10 @@ Instance::Instance (const std::string& bundlePath, MessageThread messagesIn)
     controller = editController;
 
     // As hosts do after making an instance: the controller learns the
-    // component's state.
+    // component's state, and the host reads every value it then holds (a
+    // restart the plug-in posts for it may come later, from its own thread).
     setControllerState (getState());
-
-    for (int32 i = 0; i < controller->getParameterCount(); ++i)
-    {
-        Vst::ParameterInfo info {};
-        if (controller->getParameterInfo (i, info) == kResultOk)
-        {
-            params.push_back ({ info.id, titleOf (info.title), info.flags, info.stepCount });
-            controls[info.id] = controller->getParamNormalized (info.id);
-        }
-    }
+    reReadAll();
 }
 
 Instance::~Instance()
