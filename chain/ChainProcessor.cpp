@@ -4,6 +4,7 @@
 
 #include "core/ParamUtil.h"
 #include "single/Lv2ValueReport.h"
+#include "single/StartAsNew.h"
 #include "single/StateBlock.h"
 
 namespace
@@ -127,6 +128,7 @@ void ChainProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
+try
 {
     auto state = StateBlock::read (apvts, data, sizeInBytes);
     const auto program =
@@ -140,6 +142,12 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
     StateBlock::restore (apvts, state);
     programChange.restored();
     reportValuesToLv2Host (*this);
+}
+catch (...)
+{
+    // Whatever the restore threw (a damaged block, memory running out) ends
+    // here, not in the host, and leaves no half-restored state.
+    startAsNew (*this, apvts);
 }
 
 const ProductDescriptor& ChainProcessor::stage (int s) { return *chainStages[stageIndex (s)]; }
