@@ -96,7 +96,7 @@ double threadMilliseconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1.0e3 + (double)t.tv_nsec * 1.0e-6;
+    return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
 }
 
 /** Leaves the stack below the caller full of 0x5a bytes, so that a reader
@@ -123,7 +123,7 @@ const StateWrapping vst3Wrapping {
     [] (const juce::MemoryBlock& hostState)
     {
         juce::MemoryBlock inner;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
             if (auto* component = xml->getChildByName ("IComponent"))
                 inner.fromBase64Encoding (component->getAllSubText());
         return inner;
@@ -131,7 +131,7 @@ const StateWrapping vst3Wrapping {
     [] (const juce::MemoryBlock& hostState, const juce::MemoryBlock& inner)
     {
         juce::MemoryBlock out;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
             if (auto* component = xml->getChildByName ("IComponent"))
             {
                 component->deleteAllChildElements();
@@ -153,20 +153,20 @@ juce::Range<int> lv2StateText (const juce::String& turtle)
 }
 
 const StateWrapping lv2Wrapping { [] (const juce::MemoryBlock& hostState)
-                                  {
-                                      const auto turtle = hostState.toString();
-                                      juce::MemoryBlock inner;
-                                      if (const auto text = lv2StateText (turtle); !text.isEmpty())
-                                          inner.fromBase64Encoding (turtle.substring (text.getStart(), text.getEnd()));
-                                      return inner;
-                                  },
-                                  [] (const juce::MemoryBlock& hostState, const juce::MemoryBlock& inner)
-                                  {
-                                      const auto turtle = hostState.toString();
-                                      const auto text = lv2StateText (turtle);
+    {
+        const auto turtle = hostState.toString();
+        juce::MemoryBlock inner;
+        if (const auto text = lv2StateText (turtle); !text.isEmpty())
+            inner.fromBase64Encoding (turtle.substring (text.getStart(), text.getEnd()));
+        return inner;
+    },
+    [] (const juce::MemoryBlock& hostState, const juce::MemoryBlock& inner)
+    {
+        const auto turtle = hostState.toString();
+        const auto text = lv2StateText (turtle);
                                       const auto damaged = turtle.substring (0, text.getStart()) +
                                                            inner.toBase64Encoding() + turtle.substring (text.getEnd());
-                                      return juce::MemoryBlock (damaged.toRawUTF8(), damaged.getNumBytesAsUTF8());
+        return juce::MemoryBlock (damaged.toRawUTF8(), damaged.getNumBytesAsUTF8());
                                   } };
 
 /** Still a working plug-in: four blocks of a sine come out finite. */
@@ -184,7 +184,7 @@ void rendersFiniteAudio (juce::AudioPluginInstance& instance)
             for (int i = 0; i < block; ++i)
                 ASSERT_TRUE (std::isfinite (audio.getSample (c, i)));
     }
-}
+    }
 
 struct Damaged
 {
@@ -238,16 +238,16 @@ std::vector<Damaged> damage (Kind kind, const juce::MemoryBlock& good)
         case Kind::truncated:
             // Every length up to 160 (the headers), then a sweep to the end.
             for (size_t length = 1; length < n; length += length < 160 ? 1 : 1 + length / 7)
-                out.push_back ({ "first " + juce::String ((int)length) + " bytes", juce::MemoryBlock (bytes, length) });
+                out.push_back ({ "first " + juce::String ((int) length) + " bytes", juce::MemoryBlock (bytes, length) });
             out.push_back ({ "all but the last byte", juce::MemoryBlock (bytes, n - 1) });
             break;
 
         case Kind::grown:
-            for (const size_t extra : { (size_t)1, (size_t)16, (size_t)4096, (size_t)256 * 1024 })
+            for (const size_t extra : { (size_t) 1, (size_t) 16, (size_t) 4096, (size_t) 256 * 1024 })
             {
                 auto m = good;
                 m.append (noise (extra, rng).getData(), extra);
-                out.push_back ({ juce::String ((int)extra) + " bytes of noise after it", m });
+                out.push_back ({ juce::String ((int) extra) + " bytes of noise after it", m });
             }
             {
                 auto twice = good;
@@ -283,19 +283,19 @@ std::vector<Damaged> damage (Kind kind, const juce::MemoryBlock& good)
             for (size_t at = 0; at < n; ++at)
             {
                 auto m = good;
-                static_cast<unsigned char*> (m.getData())[at] ^= (unsigned char)(1u << (at % 8));
-                out.push_back ({ "bit " + juce::String ((int)(at % 8)) + " of byte " + juce::String ((int)at), m });
+                static_cast<unsigned char*> (m.getData())[at] ^= (unsigned char) (1u << (at % 8));
+                out.push_back ({ "bit " + juce::String ((int) (at % 8)) + " of byte " + juce::String ((int) at), m });
             }
             break;
 
         case Kind::random:
             for (int i = 0; i < 40; ++i)
             {
-                const auto length = (size_t)(1 + rng.nextInt (i < 20 ? 200 : 8192));
+                const auto length = (size_t) (1 + rng.nextInt (i < 20 ? 200 : 8192));
                 auto m = noise (length, rng);
                 // Half of them start as the good one does (its magic words).
                 if (i % 2 == 1)
-                    m.copyFrom (bytes, 0, std::min<size_t> ({ length, n, (size_t)16 }));
+                    m.copyFrom (bytes, 0, std::min<size_t> ({ length, n, (size_t) 16 }));
                 out.push_back (
                     { juce::String ((int)length) + " random bytes" + (i % 2 == 1 ? " after its start" : ""), m });
             }
@@ -349,7 +349,7 @@ TEST_P (DamagedState, IsAnsweredQuicklyWithoutGrowingTheProcess)
     instance->getStateInformation (hostState);
     const auto good = wrapping.unwrap (hostState);
     ASSERT_GT (good.getSize(), 64u);
-    instance->setStateInformation (hostState.getData(), (int)hostState.getSize()); // first use, not measured
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize()); // first use, not measured
 
     double slowestMs = 0.0;
     long largestGrowthKb = 0;
@@ -364,12 +364,12 @@ TEST_P (DamagedState, IsAnsweredQuicklyWithoutGrowingTheProcess)
         resetPeak();
         dirtyTheStack();
         const double start = threadMilliseconds();
-        instance->setStateInformation (state.getData(), (int)state.getSize());
+        instance->setStateInformation (state.getData(), (int) state.getSize());
         const double ms = threadMilliseconds() - start;
         const long growthKb = kilobytesOf ("VmHWM:") - before;
 
         // A few megabytes, and what copies of the state itself take.
-        const long allowedKb = 4096 + 8 * (long)state.getSize() / 1024;
+        const long allowedKb = 4096 + 8 * (long) state.getSize() / 1024;
         EXPECT_LT (ms, limitMs);
         EXPECT_LT (growthKb, allowedKb);
         if (ms > slowestMs)
