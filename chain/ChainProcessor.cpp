@@ -4,6 +4,7 @@
 
 #include "core/ParamUtil.h"
 #include "single/Lv2ValueReport.h"
+#include "single/StartAsNew.h"
 #include "single/StateBlock.h"
 
 namespace
@@ -122,6 +123,7 @@ void ChainProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
+try
 {
     auto loaded = StateBlock::read (apvts, data, sizeInBytes);
     if (!loaded)
@@ -132,6 +134,12 @@ void ChainProcessor::setStateInformation (const void* data, int sizeInBytes)
         slot[s].store (loaded->reading.indexValue (slotAttributes[s]));
     StateBlock::restore (apvts, std::move (*loaded));
     reportValuesToLv2Host (*this);
+}
+catch (...)
+{
+    // Whatever the restore threw (a damaged block, memory running out) ends
+    // here, not in the host, and leaves no half-restored state.
+    startAsNew (*this, apvts);
 }
 
 const ProductDescriptor& ChainProcessor::stage (int s) { return *chainStages[stageIndex (s)]; }

@@ -7,6 +7,7 @@
 #include "single/Lv2ValueReport.h"
 #include "single/ProductDescriptor.h"
 #include "single/SingleEditor.h"
+#include "single/StartAsNew.h"
 #include "single/StateBlock.h"
 #include "single/TeardownLock.h"
 
@@ -118,6 +119,7 @@ public:
         preset is not applied again. A block that is not this plug-in's state
         changes nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override
+    try
     {
         auto loaded = StateBlock::read (apvts, data, sizeInBytes);
         if (!loaded)
@@ -126,6 +128,12 @@ public:
         currentProgram.store (loaded->reading.indexValue ("program"));
         StateBlock::restore (apvts, std::move (*loaded));
         reportValuesToLv2Host (*this);
+    }
+    catch (...)
+    {
+        // Whatever the restore threw (a damaged block, memory running out)
+        // ends here, not in the host, and leaves no half-restored state.
+        startAsNew (*this, apvts);
     }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override { return HostBus::supports (layouts); }
