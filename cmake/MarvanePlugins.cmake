@@ -114,6 +114,16 @@ function(marvane_add_plugin target)
         endif()
     endforeach()
 
+    if(MARVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # JUCE links each format's library with --no-undefined; clang's
+        # sanitizer runtime (and libFuzzer's coverage hooks) are linked into
+        # the program only, and the library finds them in whatever loads it.
+        # Left on, GNU ld spends many minutes on each library before failing.
+        foreach(kind IN LISTS formats)
+            target_link_options(${target}_${kind} PRIVATE "LINKER:-z,undefs")
+        endforeach()
+    endif()
+
     if(TARGET ${target}_VST3)
         target_compile_definitions(${target}_VST3 PRIVATE JUCE_VST3_CAN_REPLACE_VST2=0)
     endif()
