@@ -102,7 +102,7 @@ std::optional<int> StatePolicy::index (const juce::String& text)
     return static_cast<int> (*number);
 }
 
-juce::StringArray StatePolicy::indexNames (const juce::String& rootTag)
+std::vector<juce::String> StatePolicy::indexNames (const juce::String& rootTag)
 {
     if (rootTag.equalsIgnoreCase ("CHAIN"))
         return { "program", "slot0", "slot1", "slot2" };

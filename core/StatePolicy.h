@@ -48,8 +48,11 @@ float legalValue (const Parameter& parameter, double number);
 std::optional<int> index (const juce::String& text);
 
 /** The index attributes of a saved state's root: "program", and in a
-    chain's state (root "CHAIN", any case) also "slot0" to "slot2". */
-juce::StringArray indexNames (const juce::String& rootTag);
+    chain's state (root "CHAIN", any case) also "slot0" to "slot2". A
+    std::vector rather than a juce::StringArray: JUCE's array is left
+    broken when an allocation fails while it is filled, and a restore must
+    come back whole from running out of memory. */
+std::vector<juce::String> indexNames (const juce::String& rootTag);
 
 /** What a restore does with one entry. */
 enum class Taken
