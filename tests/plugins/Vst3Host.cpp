@@ -580,6 +580,7 @@ void Instance::process (float* left, float* right, int numSamples)
             controls[id] = value;
             nextInput.set (id, value);
             reported.push_back ({ id, value, hostChanges });
+            ++unserved[id];
         }
     }
     block.unlock();
@@ -596,12 +597,15 @@ void Instance::serve()
     }
     for (const auto& report : taken)
     {
+        bool stale = false;
         {
             const std::lock_guard<std::mutex> l (lock);
-            if (changedAt[report.id] > report.at)
-                continue;
+            stale = changedAt[report.id] > report.at;
         }
-        controller->setParamNormalized (report.id, report.value);
+        if (!stale)
+            controller->setParamNormalized (report.id, report.value);
+        const std::lock_guard<std::mutex> l (lock);
+        --unserved[report.id];
     }
     if (messages == MessageThread::hosts)
         runLoopHost().serve();
@@ -609,11 +613,15 @@ void Instance::serve()
 
 void Instance::reReadAll()
 {
+    // A value a block reported is in the host's control already and on its
+    // way to the controller: the controller's older value does not replace
+    // it (a host hands both over at once; here the controller gets it on the
+    // host's thread, and a restart may come from the plug-in's in between).
     for (const auto& p : params)
     {
-        const double value = controller->getParamNormalized (p.id);
         const std::lock_guard<std::mutex> l (lock);
-        controls[p.id] = value;
+        if (unserved[p.id] == 0)
+            controls[p.id] = controller->getParamNormalized (p.id);
     }
 }
 

@@ -204,6 +204,7 @@ private:
     std::map<Steinberg::Vst::ParamID, unsigned long long> changedAt; ///< the host's change count at its last own change
     unsigned long long hostChanges = 0;
     std::vector<Report> reported; ///< for the controller, in order
+    std::map<Steinberg::Vst::ParamID, int> unserved; ///< reports not yet in the controller, by parameter
     Changes nextInput, output;
     std::atomic<int> blockCount { 0 };
     bool active = false;
