@@ -7,7 +7,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace Steinberg;
 
@@ -413,6 +415,7 @@ Instance::Instance (const std::string& bundlePath, MessageThread messagesIn)
     {
         if ((flags & Vst::kParamValuesChanged) != 0)
             reReadAll();
+        ++restarts;
     };
     editController->setComponentHandler (handler.get());
     controller = editController;
@@ -522,6 +525,7 @@ bool Instance::setState (const Chunk& chunk)
         const std::lock_guard<std::mutex> l (lock);
         nextInput.clear();
         reported.clear();
+        unserved.clear();
         ++hostChanges;
     }
     Stream stream;
@@ -533,7 +537,21 @@ bool Instance::setControllerState (const Chunk& chunk)
 {
     Stream stream;
     stream.bytes = chunk;
-    return controller->setComponentState (&stream) == kResultOk;
+    const int before = restarts.load();
+    if (controller->setComponentState (&stream) != kResultOk)
+        return false;
+
+    // The plug-in tells the host of the values it took with a restart, during
+    // the call or after it from its message thread; once any instance of the
+    // library has run its messages on the host's run loop, all of them do,
+    // so that loop is served while waiting.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (restarts.load() == before && std::chrono::steady_clock::now() < giveUp)
+    {
+        runLoopHost().serve();
+        std::this_thread::yield();
+    }
+    return restarts.load() != before;
 }
 
 void Instance::process (float* left, float* right, int numSamples)
@@ -605,7 +623,8 @@ void Instance::serve()
         if (!stale)
             controller->setParamNormalized (report.id, report.value);
         const std::lock_guard<std::mutex> l (lock);
-        --unserved[report.id];
+        if (auto& count = unserved[report.id]; count > 0)
+            --count;
     }
     if (messages == MessageThread::hosts)
         runLoopHost().serve();

@@ -158,7 +158,8 @@ public:
     /** Restores the component; host thread, never during a block. The
         host's queued changes are dropped. */
     bool setState (const Chunk& chunk);
-    /** The controller learns a state; host thread. */
+    /** The controller learns a state; host thread. Returns once the plug-in
+        has told the host of it (a restart), false if it never does. */
     bool setControllerState (const Chunk& chunk);
 
     /** One process() call over a stereo block in place (no audio and no
@@ -207,6 +208,7 @@ private:
     std::map<Steinberg::Vst::ParamID, int> unserved; ///< reports not yet in the controller, by parameter
     Changes nextInput, output;
     std::atomic<int> blockCount { 0 };
+    std::atomic<int> restarts { 0 }; ///< restarts the plug-in asked for
     bool active = false;
 };
 } // namespace Vst3Host
