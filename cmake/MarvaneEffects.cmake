@@ -18,7 +18,7 @@ function(marvane_effect_files var pattern)
         if(NOT EXISTS "${file}")
             file(RELATIVE_PATH shown "${PROJECT_SOURCE_DIR}" "${file}")
             message(FATAL_ERROR "Effect ${Effect} has no ${shown}: every effect of MARVANE_EFFECTS needs one "
-                                "(see the README, \"Adding an effect\")")
+                                "(see docs/DEVELOPING.md, \"Adding an effect\")")
         endif()
         list(APPEND files "${file}")
     endforeach()
