@@ -27,9 +27,15 @@
 #include <sys/resource.h>
 #include <time.h>
 
+// gcc says so with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define MARVANE_SANITIZED 1
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MARVANE_SANITIZED 1
+#endif
+#endif
+#ifndef MARVANE_SANITIZED
 #define MARVANE_SANITIZED 0
 #endif
 
