@@ -257,15 +257,6 @@ void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
                              const juce::String& idPrefix,
                              const FactoryPreset& preset)
 {
-    applyPreset (tree, defs, idPrefix, preset, setNotifying);
-}
-
-void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
-                             const std::vector<ParamDef>& defs,
-                             const juce::String& idPrefix,
-                             const FactoryPreset& preset,
-                             const Setter& set)
-{
     // The bypass switch belongs to the user, not to the sound: it keeps its value.
     for (const auto& def : defs)
     {
@@ -273,12 +264,12 @@ void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
             continue;
 
         if (auto* param = tree.getParameter (idPrefix + def.id))
-            set (*param, param->getDefaultValue());
+            setNotifying (*param, param->getDefaultValue());
     }
 
     for (const auto& [id, value] : preset.values)
         if (auto* param = tree.getParameter (idPrefix + id))
-            set (*param, param->convertTo0to1 (value));
+            setNotifying (*param, param->convertTo0to1 (value));
 }
 
 ParamUtil::Formatter ParamUtil::formatter (PKind kind)

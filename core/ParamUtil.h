@@ -43,16 +43,6 @@ struct ParamUtil
                              const juce::String& idPrefix,
                              const FactoryPreset& preset);
 
-    /** How a program moves one parameter to a normalised value. */
-    using Setter = std::function<void (juce::RangedAudioParameter&, float)>;
-
-    /** The same, each value set through `set` instead of setNotifying. */
-    static void applyPreset (juce::AudioProcessorValueTreeState& tree,
-                             const std::vector<ParamDef>& defs,
-                             const juce::String& idPrefix,
-                             const FactoryPreset& preset,
-                             const Setter& set);
-
     /** Sets a parameter's normalised value and tells its listeners, the host
         and the tree among them, outside any change gesture: how presets and
         programs move parameters. */
