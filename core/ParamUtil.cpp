@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -257,6 +259,18 @@ void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
                              const juce::String& idPrefix,
                              const FactoryPreset& preset)
 {
+    // Each parameter is set once, to where it ends: its default, or the
+    // preset's last pair for it. A host then never hears a default in
+    // passing (it would show it, write it into automation, or hand it back).
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> ends;
+    const auto endOf = [&ends] (juce::RangedAudioParameter* param) -> float&
+    {
+        for (auto& [p, value] : ends)
+            if (p == param)
+                return value;
+        return ends.emplace_back (param, 0.0f).second;
+    };
+
     // The bypass switch belongs to the user, not to the sound: it keeps its value.
     for (const auto& def : defs)
     {
@@ -264,12 +278,15 @@ void ParamUtil::applyPreset (juce::AudioProcessorValueTreeState& tree,
             continue;
 
         if (auto* param = tree.getParameter (idPrefix + def.id))
-            setNotifying (*param, param->getDefaultValue());
+            endOf (param) = param->getDefaultValue();
     }
 
     for (const auto& [id, value] : preset.values)
         if (auto* param = tree.getParameter (idPrefix + id))
-            setNotifying (*param, param->convertTo0to1 (value));
+            endOf (param) = param->convertTo0to1 (value);
+
+    for (const auto& [param, value] : ends)
+        setNotifying (*param, value);
 }
 
 ParamUtil::Formatter ParamUtil::formatter (PKind kind)

@@ -36,7 +36,8 @@ struct ParamUtil
                            const juce::String& idPrefix);
 
     /** Returns every parameter but "bypass" to its default, then sets the
-        preset's pairs in order, notifying the host of each change. Values are
+        preset's pairs in order (a later pair for one id wins), notifying the
+        host once for each parameter, with the value it ends at. Values are
         limited to the parameter's range; unknown ids are skipped. */
     static void applyPreset (juce::AudioProcessorValueTreeState& tree,
                              const std::vector<ParamDef>& defs,

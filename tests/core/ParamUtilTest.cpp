@@ -533,22 +533,29 @@ TEST_F (ApplyPreset, OnePresetThenAnotherEqualsTheSecondAlone)
         EXPECT_EQ (raw (def.id), fresh.tree.getRawParameterValue (def.id)->load()) << def.id;
 }
 
-TEST_F (ApplyPreset, NotifiesTheParameterListeners)
+// A host hears each parameter once, at the value it ends at: a default in
+// passing would be shown, written into automation or handed back by it.
+TEST_F (ApplyPreset, TellsEachParameterOnceWithTheValueItEndsAt)
 {
-    struct Counter : juce::AudioProcessorParameter::Listener
+    struct Heard : juce::AudioProcessorParameter::Listener
     {
-        int changes = 0;
-        void parameterValueChanged (int, float) override { ++changes; }
+        std::vector<float> values;
+        void parameterValueChanged (int, float value) override { values.push_back (value); }
         void parameterGestureChanged (int, bool) override {}
-    } counter;
+    } cutoffHeard, depthHeard;
 
     setPlain ("cutoff1", 50.0f);
+    setPlain ("depth", 0.75f);
     auto* cutoff = tree.getParameter ("cutoff1");
-    cutoff->addListener (&counter);
-    ParamUtil::applyPreset (tree, defs, {}, FactoryPreset { "t", { { "cutoff1", 900.0f } } });
-    cutoff->removeListener (&counter);
+    auto* depth = tree.getParameter ("depth");
+    cutoff->addListener (&cutoffHeard);
+    depth->addListener (&depthHeard);
+    ParamUtil::applyPreset (tree, defs, {}, FactoryPreset { "t", { { "cutoff1", 300.0f }, { "cutoff1", 900.0f } } });
+    cutoff->removeListener (&cutoffHeard);
+    depth->removeListener (&depthHeard);
 
-    EXPECT_EQ (counter.changes, 2); // back to the default, then the preset's value
+    EXPECT_EQ (cutoffHeard.values, std::vector<float> { cutoff->convertTo0to1 (900.0f) }) << "the preset's last pair";
+    EXPECT_EQ (depthHeard.values, std::vector<float> { depth->getDefaultValue() }) << "not in the preset: its default";
 }
 
 TEST_F (ApplyPreset, SetNotifyingTellsTheHostAndTheTreeWithoutAGesture)

@@ -496,7 +496,7 @@ void Instance::hostSet (Vst::ParamID id, double value)
 void Instance::controllerSet (Vst::ParamID id, double value)
 {
     {
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         controls[id] = value;
         changedByHost (id);
     }
@@ -505,7 +505,7 @@ void Instance::controllerSet (Vst::ParamID id, double value)
 
 void Instance::processSet (Vst::ParamID id, double value)
 {
-    const std::lock_guard<std::mutex> l (lock);
+    const std::lock_guard<HostMutex> l (lock);
     nextInput.set (id, value);
     controls[id] = value;
     changedByHost (id);
@@ -520,9 +520,9 @@ Chunk Instance::getState()
 
 bool Instance::setState (const Chunk& chunk)
 {
-    const std::lock_guard<std::mutex> block (blockLock);
+    const std::lock_guard<HostMutex> block (blockLock);
     {
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         nextInput.clear();
         reported.clear();
         unserved.clear();
@@ -571,11 +571,11 @@ void Instance::process (float* left, float* right, int numSamples)
         data.inputs = &in;
         data.outputs = &out;
     }
-    std::unique_lock<std::mutex> block (blockLock);
+    std::unique_lock<HostMutex> block (blockLock);
     Changes input;
     unsigned long long started = 0;
     {
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         input = nextInput;
         nextInput.clear();
         started = hostChanges;
@@ -590,7 +590,7 @@ void Instance::process (float* left, float* right, int numSamples)
     // plug-in's next block, unless the host has changed the parameter since
     // the block began; the controller gets it on the host's thread.
     {
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         for (const auto& [id, value] : output.lastValues())
         {
             if (changedAt[id] > started)
@@ -610,19 +610,19 @@ void Instance::serve()
 {
     std::vector<Report> taken;
     {
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         taken.swap (reported);
     }
     for (const auto& report : taken)
     {
         bool stale = false;
         {
-            const std::lock_guard<std::mutex> l (lock);
+            const std::lock_guard<HostMutex> l (lock);
             stale = changedAt[report.id] > report.at;
         }
         if (!stale)
             controller->setParamNormalized (report.id, report.value);
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         if (auto& count = unserved[report.id]; count > 0)
             --count;
     }
@@ -638,7 +638,7 @@ void Instance::reReadAll()
     // host's thread, and a restart may come from the plug-in's in between).
     for (const auto& p : params)
     {
-        const std::lock_guard<std::mutex> l (lock);
+        const std::lock_guard<HostMutex> l (lock);
         if (unserved[p.id] == 0)
             controls[p.id] = controller->getParamNormalized (p.id);
     }
@@ -654,7 +654,7 @@ std::string Instance::valueText (Vst::ParamID id, double value) const
 
 double Instance::hostValue (Vst::ParamID id) const
 {
-    const std::lock_guard<std::mutex> l (lock);
+    const std::lock_guard<HostMutex> l (lock);
     const auto it = controls.find (id);
     return it != controls.end() ? it->second : -1.0;
 }

@@ -31,12 +31,32 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace Vst3Host
 {
+/** A mutex whose end ThreadSanitizer sees. std::mutex is never destroyed as
+    far as it can tell, so a lock later made at the same stack address (the
+    next instance's, or JUCE's message-manager lock) would be taken for this
+    one, and misuse or an inversion reported between two unrelated locks. */
+class HostMutex
+{
+public:
+    HostMutex() noexcept { pthread_mutex_init (&mutex, nullptr); }
+    ~HostMutex() { pthread_mutex_destroy (&mutex); }
+    HostMutex (const HostMutex&) = delete;
+    HostMutex& operator= (const HostMutex&) = delete;
+
+    void lock() noexcept { pthread_mutex_lock (&mutex); }
+    void unlock() noexcept { pthread_mutex_unlock (&mutex); }
+
+private:
+    pthread_mutex_t mutex;
+};
+
 /** A state chunk as the host stores it in its session. */
 using Chunk = std::vector<char>;
 
@@ -199,8 +219,8 @@ private:
     std::vector<Parameter> params;
     const std::thread::id hostThread = std::this_thread::get_id();
     const MessageThread messages;
-    mutable std::mutex lock; ///< guards the host's side: its controls, the next block's changes, the reports
-    std::mutex blockLock;    ///< held by a block and by a restore
+    mutable HostMutex lock; ///< guards the host's side: its controls, the next block's changes, the reports
+    HostMutex blockLock;    ///< held by a block and by a restore
     std::map<Steinberg::Vst::ParamID, double> controls;
     std::map<Steinberg::Vst::ParamID, unsigned long long> changedAt; ///< the host's change count at its last own change
     unsigned long long hostChanges = 0;
