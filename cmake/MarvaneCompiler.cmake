@@ -10,6 +10,14 @@ if(MARVANE_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# lld, where it is installed (scripts/bootstrap.sh installs it), links several
+# times faster than the default linker: dozens of test programs and the
+# bundles link against JUCE, in two trees.
+find_program(MARVANE_LLD ld.lld)
+if(MARVANE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Everything ends up in shared libraries, so everything is position independent
 # and hidden unless exported on purpose.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -26,7 +26,7 @@ PACKAGES=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libasound2-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    libflac-dev clang libclang-rt-14-dev
+    libflac-dev clang libclang-rt-14-dev lld
 )
 
 log() { printf 'bootstrap: %s\n' "$*" >&2; }

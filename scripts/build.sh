@@ -8,18 +8,22 @@
 # the unit and host tests and the fuzz targets (scripts/sanitize.sh and
 # scripts/fuzz.sh build and use it; benchmarks are left out there).
 # --target NAME (repeatable) builds only those targets. Other arguments go to
-# CMake's configure step (for example -DMARVANE_WERROR=ON).
+# CMake's configure step (for example -DMARVANE_WERROR=ON); every test
+# program and (with --all) the benchmarks are built unless they say otherwise
+# (MARVANE_TEST_SET, MARVANE_BENCH; scripts/test.sh narrows both on a small
+# machine).
 #   scripts/build.sh [--all | --sanitized] [--target NAME ...] [CMAKE_OPTION ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tree=build
 targets=(--target marvane marvane_plugins)
+defaults=(-DMARVANE_TEST_SET=all)
 chosen=()
 options=()
 while (($# > 0)); do
     case $1 in
-        --all) targets=() ;;
+        --all) targets=() defaults+=(-DMARVANE_BENCH=ON) ;;
         --sanitized) tree=build-san targets=() ;;
         --target)
             [[ $# -ge 2 ]] || { echo "build.sh: --target needs a target name" >&2; exit 2; }
@@ -41,5 +45,5 @@ if [[ $tree == build-san ]]; then
         -DMARVANE_SANITIZE=ON -DMARVANE_FUZZ=ON -DMARVANE_BENCH=OFF "${options[@]}")
 fi
 
-cmake -S . -B "$tree" -G Ninja "${options[@]}" >/dev/null
+cmake -S . -B "$tree" -G Ninja "${defaults[@]}" "${options[@]}" >/dev/null
 cmake --build "$tree" "${targets[@]}"

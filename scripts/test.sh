@@ -15,7 +15,12 @@
 # runs 30 s on 4 cores or more, 12 s on fewer; pluginval validates each
 # bundle with five random seeds and the wide rates and blocks on 4 cores or
 # more, and with two seeds and the wide run on fewer (the runs left out
-# carry the label pluginval_extra).
+# carry the label pluginval_extra). On 4 cores or more every test program is
+# built and run in both trees; on fewer each is built and run once, where it
+# tells most for its time (MARVANE_TEST_SET, tests/CMakeLists.txt): the
+# bit-exact output and painting comparisons (label exact) and the measured
+# tests in the plain tree, every other test under the sanitizers; the
+# benchmarks, which CI only compiles, are not built there.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,13 +55,25 @@ must() {
     step "$@" || { report; exit 1; }
 }
 
+if ((cores >= 4)); then
+    plain_set=(-DMARVANE_TEST_SET=all -DMARVANE_BENCH=ON)
+    sanitized_set=(-DMARVANE_TEST_SET=all)
+    echo "test.sh: ${cores} cores: every test program is built and run in the plain and the sanitized tree"
+else
+    plain_set=(-DMARVANE_TEST_SET=plain -DMARVANE_BENCH=OFF)
+    sanitized_set=(-DMARVANE_TEST_SET=sanitized)
+    echo "test.sh: ${cores} cores (fewer than 4): each test program is built and run in one tree:" \
+        "the bit-exact output and painting comparisons (label exact) and the measured tests in the plain tree," \
+        "every other test under the sanitizers; the benchmarks are not built (on 4 cores or more all run in both trees)"
+fi
+
 must bootstrap bash scripts/bootstrap.sh
 # The deliverables, and with them the tests, benchmarks and tools.
-must build bash scripts/build.sh --all -DMARVANE_WERROR=ON
+must build bash scripts/build.sh --all -DMARVANE_WERROR=ON "${plain_set[@]}"
 step "unit tests" ctest --test-dir build --output-on-failure -j "${cores}" -LE 'pluginval|daw'
 
-# The same tests under ASan, LSan and UBSan, and every parser under libFuzzer.
-must "sanitized build" bash scripts/build.sh --sanitized
+# The tests under ASan, LSan and UBSan, and every parser under libFuzzer.
+must "sanitized build" bash scripts/build.sh --sanitized -DMARVANE_WERROR=ON "${sanitized_set[@]}"
 step "sanitized tests" bash scripts/sanitize.sh --no-build
 step fuzz bash scripts/fuzz.sh --no-build auto
 

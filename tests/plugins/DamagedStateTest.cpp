@@ -725,7 +725,7 @@ public:
     }
 
 private:
-    rlimit saved {};
+    [[maybe_unused]] rlimit saved {}; // set back where the limit was changed (not in the sanitized tree)
 };
 
 class DamagedStateEdge : public ::testing::TestWithParam<EdgeRow>
@@ -779,7 +779,7 @@ protected:
 
 TEST_P (DamagedStateEdge, LeavesTheHostRunningAndThePluginWhole)
 {
-    constexpr double limitMs = 100.0;
+    [[maybe_unused]] constexpr double limitMs = 100.0;
     const auto& row = GetParam();
 #if MARVANE_SANITIZED
     if (row.edge == Edge::restoreThrows)
@@ -812,7 +812,7 @@ TEST_P (DamagedStateEdge, LeavesTheHostRunningAndThePluginWhole)
 
     const auto damaged = damagedState (row.edge, row.format, stateB);
     ASSERT_GT (damaged.getSize(), 0u);
-    const long allowedKb = 4096 + 8 * (long)damaged.getSize() / 1024;
+    [[maybe_unused]] const long allowedKb = 4096 + 8 * (long)damaged.getSize() / 1024;
     const int allowed = allowedOutcomes (row.edge);
 
     double slowestMs = 0.0;
