@@ -30,6 +30,8 @@ pin=()
 [[ -z $cpus ]] || pin=(taskset -c "$cpus")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/marvane-time-ci.XXXXXX")
+# Readable by all, as a clone is in CI: some tests run marvane as nobody.
+chmod 755 "$work"
 git clone --quiet --no-local "$root" "$work/marvane"
 git -C "$work/marvane" checkout --quiet --detach "$commit"
 if [[ -z $cache ]]; then
