@@ -52,7 +52,10 @@ CCACHE_DIR=$cache "${pin[@]}" bash "$work/marvane/scripts/test.sh" >"$log" 2>&1 
 took=$(($(date +%s) - start))
 
 sed -n '/^test.sh: summary/,$p' "$log"
+# times in this shell (a pipe or $(...) would run it in a subshell, which
+# has no children): its second line is what test.sh and its children used.
+times >"$work/times"
 echo "time-ci.sh: exit status ${status}; wall $((took / 60)) min $((took % 60)) s;" \
-    "CPU $(times | tail -1 | awk '{print $1 " user, " $2 " sys"}') (children)"
+    "CPU $(tail -1 "$work/times" | awk '{print $1 " user, " $2 " sys"}') (children)"
 echo "time-ci.sh: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit "$status"
